@@ -5,18 +5,15 @@
 #include "UException.h"
 #include "UMessages.h"
 #include "UProgFolder.h"
+#include "UStoreCopy.h"
+#include "UStoreMessages.h"
 #include "UStoreRepair.h"
 #include "UTextConst.h"
 
-#include <array>
-#include <cstring>
 #include <filesystem>
 #include <limits>
 #include <system_error>
 #include <vector>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace tv {
 
@@ -24,58 +21,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char* const StoreFileName = "store.dat";
-const char* const MovesFileName = "moves.dat";
 const char* const SafetyFolder = "0000-00-00";
 const char* const SEmptyTable = "Недопустимая операция при пустой таблице";
-
-// Sort weights of the 1251 bytes: zero first, then the other non-letters by
-// code, then digits, then Latin and Cyrillic letters in alphabet order, both
-// cases alike.
-const std::array<uint16_t, 256>& LetterWeights()
-{
-    static const std::array<uint16_t, 256> weights = [] {
-        std::array<uint16_t, 256> w{};
-        for (int b = 0; b < 256; ++b)
-            w[b] = static_cast<uint16_t>(b);
-        for (int d = '0'; d <= '9'; ++d)
-            w[d] = static_cast<uint16_t>(256 + d);
-        // Lower-case letters that have an upper-case partner outside the
-        // alphabet run below take the partner's weight.
-        const std::pair<uint8_t, uint8_t> pairs[] = {
-            {0x90, 0x80}, {0x83, 0x81}, {0x9A, 0x8A}, {0x9C, 0x8C}, {0x9D, 0x8D},
-            {0x9E, 0x8E}, {0x9F, 0x8F}, {0xBC, 0xA3}, {0xBE, 0xBD},
-        };
-        for (auto [lower, upper] : pairs)
-            w[lower] = upper;
-        uint16_t next = 400;
-        for (int c = 'A'; c <= 'Z'; ++c) {
-            w[c] = next;
-            w[c + 32] = next;
-            ++next;
-        }
-        // Upper case, lower case, in the order of the Russian and Ukrainian alphabets.
-        const std::pair<uint8_t, uint8_t> cyrillic[] = {
-            {0xC0, 0xE0}, {0xC1, 0xE1}, {0xC2, 0xE2}, {0xC3, 0xE3}, {0xA5, 0xB4},
-            {0xC4, 0xE4}, {0xC5, 0xE5}, {0xAA, 0xBA}, {0xA8, 0xB8}, {0xC6, 0xE6},
-            {0xC7, 0xE7}, {0xC8, 0xE8}, {0xB2, 0xB3}, {0xAF, 0xBF}, {0xC9, 0xE9},
-            {0xCA, 0xEA}, {0xCB, 0xEB}, {0xCC, 0xEC}, {0xCD, 0xED}, {0xCE, 0xEE},
-            {0xCF, 0xEF}, {0xD0, 0xF0}, {0xD1, 0xF1}, {0xD2, 0xF2}, {0xD3, 0xF3},
-            {0xA1, 0xA2}, {0xD4, 0xF4}, {0xD5, 0xF5}, {0xD6, 0xF6}, {0xD7, 0xF7},
-            {0xD8, 0xF8}, {0xD9, 0xF9}, {0xDA, 0xFA}, {0xDB, 0xFB}, {0xDC, 0xFC},
-            {0xDD, 0xFD}, {0xDE, 0xFE}, {0xDF, 0xFF},
-        };
-        for (auto [upper, lower] : cyrillic) {
-            w[upper] = next;
-            w[lower] = next;
-            ++next;
-        }
-        return w;
-    }();
-    return weights;
-}
-
-std::unique_ptr<TField> NoCreate(int32_t) { return nullptr; }
 
 // A money text as the money field's set-text operation reads it.
 uint32_t MoneyFieldValue(const std::string& text)
@@ -114,115 +61,6 @@ std::vector<TVariant> GoodsLowKey(int32_t goodsID)
     return {TVariant(goodsID), TVariant::DateTime(EncodeDate(1, 1, 1))};
 }
 
-// Puts what was written to the file or folder on the disk.
-bool SyncPath(const std::string& name, bool folder)
-{
-    const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | (folder ? O_DIRECTORY : 0));
-    if (fd < 0)
-        return false;
-    const bool synced = ::fsync(fd) == 0;
-    ::close(fd);
-    return synced;
-}
-
-std::string FolderOf(const std::string& name)
-{
-    const std::string folder = fs::path(name).parent_path().string();
-    return folder.empty() ? std::string(".") : folder;
-}
-
-// Copies through a temporary file beside the target, on the disk before it
-// replaces the target, so that a copy cut short leaves the target as it
-// was. A file is not copied onto itself.
-bool CopyOver(const std::string& from, const std::string& to)
-{
-    std::error_code ec;
-    if (fs::equivalent(from, to, ec) || !fs::is_regular_file(from, ec))
-        return false;
-    const std::string part = to + ".part";
-    if (!fs::copy_file(from, part, fs::copy_options::overwrite_existing, ec) || ec ||
-        !SyncPath(part, false)) {
-        fs::remove(part, ec);
-        return false;
-    }
-    fs::rename(part, to, ec);
-    if (ec) {
-        std::error_code ignored;
-        fs::remove(part, ignored);
-        return false;
-    }
-    SyncPath(FolderOf(to), true);
-    return true;
-}
-
-std::string Staged(const std::string& folder, const char* name)
-{
-    return folder + "/" + name + ".new";
-}
-
-// The staged pair of a folder replaces its files, store.dat first; from
-// then on only moves.dat.new is left, which FinishPair recognises.
-bool CommitPair(const std::string& folder)
-{
-    std::error_code ec;
-    fs::rename(Staged(folder, StoreFileName), folder + "/" + StoreFileName, ec);
-    if (ec) {
-        fs::remove(Staged(folder, StoreFileName), ec);
-        fs::remove(Staged(folder, MovesFileName), ec);
-        return false;
-    }
-    SyncPath(folder, true);
-    fs::rename(Staged(folder, MovesFileName), folder + "/" + MovesFileName, ec);
-    SyncPath(folder, true);
-    return !ec;
-}
-
-// Completes or drops a replacement of a folder's pair that was cut short:
-// both files staged, or moves.dat alone left after store.dat replaced its
-// file, are moved in; store.dat staged alone, and a copy still in progress,
-// were never complete.
-void FinishPair(const std::string& folder)
-{
-    std::error_code ec;
-    for (const char* name : {StoreFileName, MovesFileName})
-        fs::remove(Staged(folder, name) + ".part", ec);
-    const bool store = fs::exists(Staged(folder, StoreFileName), ec);
-    const bool moves = fs::exists(Staged(folder, MovesFileName), ec);
-    if (store && moves) {
-        CommitPair(folder);
-    } else if (moves) {
-        fs::rename(Staged(folder, MovesFileName), folder + "/" + MovesFileName, ec);
-        SyncPath(folder, true);
-    } else if (store) {
-        fs::remove(Staged(folder, StoreFileName), ec);
-    }
-}
-
-// Copies both files of one folder over those of another as a pair: a cut
-// leaves the former pair or, once FinishPair ran, the new one, never one
-// file of each. False, with the target's pair as before, when a copy fails
-// or the folders are one.
-bool ReplacePair(const std::string& from, const std::string& to)
-{
-    std::error_code ec;
-    for (const char* name : {StoreFileName, MovesFileName})
-        if (fs::equivalent(from + "/" + name, to + "/" + name, ec))
-            return false;
-    FinishPair(to);
-    if (!CopyOver(from + "/" + StoreFileName, Staged(to, StoreFileName)) ||
-        !CopyOver(from + "/" + MovesFileName, Staged(to, MovesFileName))) {
-        fs::remove(Staged(to, StoreFileName), ec);
-        fs::remove(Staged(to, MovesFileName), ec);
-        return false;
-    }
-    return CommitPair(to);
-}
-
-void ShowOneButton(const std::string& text, const std::string& caption, int icon)
-{
-    ShowMessageBox(text, caption, MB_ONEBUTTON | icon, "OK", TextTable[2]);
-}
-
 // Leaves a table that a failed step left editing in browse state.
 void CancelEditing(TTable& table)
 {
@@ -231,66 +69,6 @@ void CancelEditing(TTable& table)
 }
 
 } // namespace
-
-// Field classes
-
-const TFieldClass& TCompareStringField::ClassInfo()
-{
-    static const TFieldClass cls =
-        TFieldClass::Derived("TCompareStringField", TStringField::ClassInfo(), NoCreate);
-    return cls;
-}
-
-int32_t TCompareStringField::CompareData(const void* a, const void* b) const
-{
-    const auto* pa = static_cast<const uint8_t*>(a);
-    const auto* pb = static_cast<const uint8_t*>(b);
-    const auto& w = LetterWeights();
-    for (int32_t i = 0; i < GetWidth(); ++i) {
-        if (w[pa[i]] != w[pb[i]])
-            return w[pa[i]] < w[pb[i]] ? -1 : 1;
-    }
-    return 0;
-}
-
-const TFieldClass& TShowDateTimeField::ClassInfo()
-{
-    static const TFieldClass cls =
-        TFieldClass::Derived("TShowDateTimeField", TDateTimeField::ClassInfo(), NoCreate);
-    return cls;
-}
-
-std::string TShowDateTimeField::GetText() const
-{
-    if (GetValue() == 0.0)
-        return std::string();
-    return DateTimeToStr(GetValue(), TextTable.LangFormatSettings);
-}
-
-std::string TShowDateTimeField::DataToText(const void* data) const
-{
-    double value;
-    std::memcpy(&value, data, sizeof value);
-    if (value == 0.0)
-        return std::string();
-    return DateToStr(value, TextTable.LangFormatSettings);
-}
-
-const char* const DirectionTexts[2] = {"-", "+"};
-
-const TFieldClass& TDirectionBooleanField::ClassInfo()
-{
-    static const TFieldClass cls =
-        TFieldClass::Derived("TDirectionBooleanField", TBooleanField::ClassInfo(), NoCreate);
-    return cls;
-}
-
-std::string TDirectionBooleanField::DataToText(const void* data) const
-{
-    int32_t value;
-    std::memcpy(&value, data, sizeof value);
-    return DirectionTexts[value != 0 ? 1 : 0];
-}
 
 // Tables
 
