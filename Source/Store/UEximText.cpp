@@ -224,22 +224,81 @@ bool IsTextCell(std::string_view text)
     return !text.empty() && text[0] == '=' && IsQuotedText(text, 1);
 }
 
-bool AllDigits(std::string_view text)
+bool IsDigit(char c)
 {
-    return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    return c >= '0' && c <= '9';
 }
 
-// CsvToMoney into out.
-void PutCsvMoneyText(std::string& out, std::string_view text, char decimal)
+bool AllDigits(std::string_view text)
+{
+    return std::all_of(text.begin(), text.end(), IsDigit);
+}
+
+// The marks spreadsheets and the money text put between groups of digits:
+// a blank, an apostrophe, a no-break space and a narrow no-break space.
+constexpr std::string_view GroupMarks[] = {" ", "'", "\u00A0", "\u202F"};
+
+// The group mark at pos; empty when none is there. With comma a comma is
+// one too.
+std::string_view GroupMarkAt(std::string_view text, size_t pos, bool comma)
+{
+    if (comma && text[pos] == ',')
+        return text.substr(pos, 1);
+    for (const std::string_view mark : GroupMarks)
+        if (text.compare(pos, mark.size(), mark) == 0)
+            return mark;
+    return {};
+}
+
+// The digits of a whole number written in groups of three with one mark
+// between them, "1 234 567"; false, out untouched, for any other text.
+bool PutGroupedDigits(std::string& out, std::string_view whole, bool comma)
+{
+    size_t pos = 0;
+    while (pos < whole.size() && IsDigit(whole[pos]))
+        ++pos;
+    if (pos == 0 || pos > 3 || pos == whole.size())
+        return false;
+    const std::string_view mark = GroupMarkAt(whole, pos, comma);
+    if (mark.empty())
+        return false;
+    std::string digits(whole.substr(0, pos));
+    while (pos < whole.size()) {
+        if (whole.compare(pos, mark.size(), mark) != 0 || whole.size() - pos - mark.size() < 3)
+            return false;
+        pos += mark.size();
+        for (const size_t end = pos + 3; pos < end; ++pos) {
+            if (!IsDigit(whole[pos]))
+                return false;
+            digits += whole[pos];
+        }
+    }
+    out += digits;
+    return true;
+}
+
+// CsvToMoney into out; with decimalComma a comma is a decimal separator
+// too. The whole part before the last decimal separator or point may be in
+// groups; commas group only before a point.
+void PutCsvMoneyText(std::string& out, std::string_view text, char decimal, bool decimalComma = false)
 {
     const std::string_view t = TrimView(text);
     if (t.empty()) {
         out = "0.00";
         return;
     }
-    out.assign(t);
+    const auto isDecimal = [&](char c) { return c == '.' || c == decimal || (decimalComma && c == ','); };
+    size_t wholeEnd = t.size();
+    while (wholeEnd > 0 && !isDecimal(t[wholeEnd - 1]))
+        --wholeEnd;
+    wholeEnd = wholeEnd > 0 ? wholeEnd - 1 : t.size();
+    out.clear();
+    if (PutGroupedDigits(out, t.substr(0, wholeEnd), wholeEnd < t.size() && t[wholeEnd] == '.'))
+        out += t.substr(wholeEnd);
+    else
+        out.assign(t);
     for (char& c : out)
-        if (c == decimal)
+        if (isDecimal(c))
             c = '.';
     size_t point = out.find('.');
     if (point == std::string::npos) {
@@ -248,6 +307,15 @@ void PutCsvMoneyText(std::string& out, std::string_view text, char decimal)
     }
     while (out.size() - point - 1 < 2)
         out += '0';
+}
+
+// A count of whole things: its digits, or its digits in groups.
+void PutCsvCount(std::string& out, std::string_view text)
+{
+    const std::string_view t = TrimView(text);
+    out.clear();
+    if (!PutGroupedDigits(out, t, false))
+        out.assign(t);
 }
 
 } // namespace
@@ -481,9 +549,12 @@ bool ParseCsvLine(const std::string& line, TCsvSeparators sep, TCsvGoods& goods)
         goods.Name = Unquote(name, 1);
     else
         goods.Name.assign(name);
-    PutCsvMoneyText(goods.Price, UnquotedView(fields[2], buffer), sep.Decimal);
-    PutCsvMoneyText(goods.Quantity, UnquotedView(fields[4], buffer), sep.Decimal);
-    goods.Packages.assign(TrimView(UnquotedView(fields[5], buffer)));
+    // A comma inside the quotes of a comma line's amount cannot be the list
+    // separator: it is the decimal one.
+    const auto decimalComma = [&](std::string_view field) { return sep.List == ',' && IsQuotedText(field, 0); };
+    PutCsvMoneyText(goods.Price, UnquotedView(fields[2], buffer), sep.Decimal, decimalComma(fields[2]));
+    PutCsvMoneyText(goods.Quantity, UnquotedView(fields[4], buffer), sep.Decimal, decimalComma(fields[4]));
+    PutCsvCount(goods.Packages, UnquotedView(fields[5], buffer));
     return !goods.Packages.empty() && AllDigits(goods.Packages);
 }
 

@@ -106,8 +106,11 @@ std::string CsvUnquote(const std::string& text);
 // The text of a text cell (an equals sign and a quoted text, as the export
 // writes codes); any other text unchanged.
 std::string ExcelTextValue(const std::string& text);
-// A money text: blanks off, empty as "0.00", the decimal separator made ".",
-// at least two decimals. The money check decides the rest.
+// A money text: blanks off, empty as "0.00", the whole part's digits out of
+// their groups of three, the decimal separator made ".", at least two
+// decimals. Groups are marked by a blank, a no-break space (U+00A0 or
+// U+202F) or an apostrophe, and by commas before a point ("1,234.50"). The
+// money check decides the rest.
 std::string CsvToMoney(const std::string& text, char decimal);
 
 struct TCsvGoods {
@@ -115,10 +118,12 @@ struct TCsvGoods {
 };
 
 // Splits a data line with the separators: code, name, price, date (not
-// read), quantity, packages and an optional value. False when the line has
-// not six or seven fields, the packages are not a plain decimal number, or
-// a code that is no text cell holds more than digits (blanks around it
-// aside).
+// read), quantity, packages and an optional value. Price and quantity are
+// read as CsvToMoney reads them; in a comma line, a quoted one may hold a
+// decimal comma besides. Packages may be grouped like them, but never with
+// a comma. False when the line has not six or seven fields, the packages
+// are not a decimal number, or a code that is no text cell holds more than
+// digits (blanks around it aside).
 bool ParseCsvLine(const std::string& line, TCsvSeparators separators, TCsvGoods& goods);
 
 // Whether the trimmed line is the header line of the language with the

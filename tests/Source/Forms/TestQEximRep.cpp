@@ -822,7 +822,8 @@ private slots:
 
     // Records as spreadsheets and the export write them: quoted fields
     // across line breaks (a break is one blank), headers with every caption
-    // quoted, and codes the import would change, which are asked about.
+    // quoted, quoted decimal commas in a comma file, amounts in groups, and
+    // codes the import would change, which are asked about.
     void importRecords_data()
     {
         QTest::addColumn<QByteArray>("bytes");
@@ -842,6 +843,15 @@ private slots:
             << QByteArray("\"Code\",\"Name\",\"Price\",\"Date\",\"Qnt\",\"Pks\",\"Cost\"\r\n"
                           "0017,\"Tea, green\",1.00,,2.00,1,2.00\r\n")
             << QStringList{} << "New products recieved to warehouse: 1" << "0017|Tea, green|1.00|2.00|1|2.00\n";
+        QTest::newRow("a Russian spreadsheet's comma file in 1251")
+            << QByteArray::fromStdString(Utf8ToCp1251(
+                   "Код,Наименование,Цена,Дата,К-во,Упк,Стоимость\r\n"
+                   "30000001,\"Вино \"\"Южное\"\", красное\",\"345,50\",08.12.2026,\"12,00\",12,\"4146,00\"\r\n"
+                   ",,,,,,\r\n"
+                   "30000002,Сахар,\"1\u00A0234,56\",08.12.2026,\"2,5\",1\u00A0200,\"3086,40\"\r\n"))
+            << QStringList{",,,,,,"} << "New products recieved to warehouse: 2\r\nData strings missed in import file: 1"
+            << QString::fromUtf8("30000001|Вино \"Южное\", красное|345.50|12.00|12|4'146.00\n"
+                                 "30000002|Сахар|1'234.56|2.50|1200|3'086.40\n");
         QTest::newRow("codes the import would change")
             << QByteArray("AB-12;Bread;1,00;;1,00;1;1,00;\r\n"
                           "=\"4820000123456\";Milk;1,00;;1,00;1;1,00;\r\n"

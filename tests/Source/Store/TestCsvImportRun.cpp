@@ -92,14 +92,19 @@ protected:
         return store.Repair().ImportCut ? -1 : store.Goods().RecordCount();
     }
 
-    // The goods' codes and names in the order they came.
-    std::string Goods()
+    // The goods' codes and names in the order they came, with numbers
+    // their prices, quantities and packages.
+    std::string Goods(bool numbers = false)
     {
         std::string out;
         TTableStore& g = FStore.Goods();
         g.SetIndex(g.IndID.get());
-        for (g.First(); !g.Eof(); g.Next())
-            out += g.Code.GetText() + "|" + g.Name.GetText() + "\n";
+        for (g.First(); !g.Eof(); g.Next()) {
+            out += g.Code.GetText() + "|" + g.Name.GetText();
+            if (numbers)
+                out += "|" + g.Cost.GetText() + "|" + g.Weight.GetText() + "|" + g.PCount.GetText();
+            out += "\n";
+        }
         return out;
     }
 
@@ -246,6 +251,52 @@ TEST_F(CsvImportRun, NamesLoseTheWhiteSpaceAroundThem)
     }
     const std::string once = "48200001|" + name40 + "\n48200002|Чай  зелений\n48200003|\n";
     EXPECT_EQ(Goods(), once + once);
+}
+
+// Files as Russian and Ukrainian spreadsheets save them: comma files with
+// quoted decimal commas and blank rows, amounts and packages in groups, in
+// UTF-8 and 1251. An amount that may be grouped or hold a third decimal is
+// asked about, as is a blank row.
+TEST_F(CsvImportRun, SpreadsheetFilesWithDecimalCommasAndGroups)
+{
+    const std::string nbsp = "\u00A0", narrow = "\u202F";
+    const std::string comma =
+        "Код,Наименование,Цена,Дата,К-во,Упк,Стоимость\r\n"
+        "30000001,\"Вино \"\"Южное\"\", красное\",\"345,50\",08.12.2026,\"12,00\",12,\"4146,00\"\r\n"
+        ",,,,,,\r\n"
+        "30000002,Сахар,\"1" + nbsp + "234,56\",08.12.2026,\"1" + nbsp + "000,5\",3,\"1" + nbsp + "235" + nbsp +
+        "177,28\"\r\n"
+        "30000003,Чай,\"1,234\",08.12.2026,2,1,\"2468,00\"\r\n"
+        "30000004,Мука,78.9,,\"2,5\",1" + nbsp + "200,\"197,25\"\r\n";
+    const std::string commaGoods = "30000001|Вино \"Южное\", красное|345.50|12.00|12\n"
+                                   "30000002|Сахар|1'234.56|1'000.50|3\n"
+                                   "30000004|Мука|78.90|2.50|1200\n";
+    const std::vector<std::string> commaAsked = {",,,,,,", "30000003,Чай,\"1,234\",08.12.2026,2,1,\"2468,00\""};
+    const std::string semicolon = "Код;Наименование;Цена;Дата;К-во;Упк;Стоимость\r\n"
+                                  "=\"30000005\";Сыр;1" + narrow + "234,50;08.12.2026;0,46;1;567,87\r\n"
+                                  ";;;;;;\r\n"
+                                  "30000006;Рис;12 345,00;;1 000;1 000;12 345 000,00\r\n";
+    const struct {
+        const char* Name;
+        std::string Bytes, Goods;
+        std::vector<std::string> Asked;
+    } files[] = {
+        {"comma, UTF-8", comma, commaGoods, commaAsked},
+        {"comma, 1251", Utf8ToCp1251(comma), commaGoods, commaAsked},
+        {"semicolon, narrow no-break spaces", semicolon,
+         "30000005|Сыр|1'234.50|0.46|1\n30000006|Рис|12'345.00|1'000.00|1000\n", {";;;;;;"}},
+    };
+    std::string stock;
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.Name);
+        Asked.clear();
+        const TCsvImportRun::TSummary s = Import(f.Bytes);
+        EXPECT_FALSE(s.Failure);
+        EXPECT_EQ(Asked, f.Asked);
+        EXPECT_EQ(s.Skipped, f.Asked.size());
+        stock += f.Goods;
+        EXPECT_EQ(Goods(true), stock);
+    }
 }
 
 TEST(CsvTrimWhiteSpace, TakesWhatTheNameEditTakes)

@@ -4,13 +4,14 @@
 
 #include "UCodePage.h"
 #include "UEximText.h"
+#include "UException.h"
 #include "UMoneyFld.h"
 #include "UTextUtils.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -211,6 +212,108 @@ TEST(CsvImportLines, MoneyTexts)
         EXPECT_EQ(CsvToMoney(text, ','), money) << text;
 }
 
+// A price or quantity field as spreadsheets write it, read in a line under
+// the separators: the money it gives, or "refused" by the money check. A
+// comma in a quoted field of a comma line is a decimal comma; digits go in
+// groups of three after a blank, a no-break space, a narrow no-break space
+// or an apostrophe, and after commas before a decimal point.
+TEST(CsvImportLines, GroupedAndDecimalCommaAmounts)
+{
+    const std::string nbsp = "\u00A0", narrow = "\u202F";
+    struct TCase {
+        std::string Field;
+        TCsvSeparators Separators;
+        const char* Money;
+    };
+    const TCase cases[] = {
+        // A comma file of a Russian or Ukrainian spreadsheet.
+        {"\"345,50\"", Comma, "345.50"},
+        {"\"1,5\"", Comma, "1.50"},
+        {"\"12,\"", Comma, "12.00"},
+        {"\"1" + nbsp + "234,56\"", Comma, "1'234.56"},
+        {"\"1" + narrow + "234" + narrow + "567,5\"", Comma, "1'234'567.50"},
+        {"\"1 234,56\"", Comma, "1'234.56"},
+        {"\"1'234,56\"", Comma, "1'234.56"},
+        // An English spreadsheet's comma file, as it was read and grouped.
+        {"12.50", Comma, "12.50"},
+        {"\"12.50\"", Comma, "12.50"},
+        {"\"1,234.50\"", Comma, "1'234.50"},
+        {"\"1,234,567.00\"", Comma, "1'234'567.00"},
+        {"1" + nbsp + "234.56", Comma, "1'234.56"},
+        // Groups or a third decimal: asked about.
+        {"\"1,234\"", Comma, "refused"},
+        {"\"1,234,567\"", Comma, "refused"},
+        {"\"12,34,56\"", Comma, "refused"},
+        {"\"1,234,50\"", Comma, "refused"},
+        // A semicolon file.
+        {"1" + nbsp + "234,56", Semicolon, "1'234.56"},
+        {"1" + narrow + "234,56", Semicolon, "1'234.56"},
+        {"12 345 678,90", Semicolon, "12'345'678.90"},
+        {"1'234,56", Semicolon, "1'234.56"},
+        {"1 234", Semicolon, "1'234.00"},
+        {" 1 234,5 ", Semicolon, "1'234.50"},
+        {"\"1" + nbsp + "234,56\"", Semicolon, "1'234.56"},
+        {"1,234.50", Semicolon, "1'234.50"},
+        {"12,5", Semicolon, "12.50"},
+        {"12.5", Semicolon, "12.50"},
+        // Groups that are none.
+        {"12 34,56", Semicolon, "refused"},
+        {"1 2345,00", Semicolon, "refused"},
+        {"1234 567,00", Semicolon, "refused"},
+        {"1 234" + nbsp + "567", Semicolon, "refused"},
+        {"1 234,5 6", Semicolon, "refused"},
+        {" 234,00", Semicolon, "234.00"},
+        {"1 ,00", Semicolon, "refused"},
+        {"1.234,56", Semicolon, "refused"},
+        {"1,234,56", Semicolon, "refused"},
+        {"-1 234,00", Semicolon, "refused"},
+        {"42 949 672,00", Semicolon, "refused"},
+    };
+    const auto money = [](const std::string& text) -> std::string {
+        try {
+            return TMoneyField::MoneyToText(TMoneyField::TextToMoney(text));
+        } catch (const Exception&) {
+            return "refused";
+        }
+    };
+    for (const TCase& c : cases) {
+        const char s = c.Separators.List;
+        const std::string line = std::string("1") + s + "B" + s + c.Field + s + s + c.Field + s + "1" + s;
+        TCsvGoods g;
+        ASSERT_TRUE(ParseCsvLine(line, c.Separators, g)) << line;
+        EXPECT_EQ(money(g.Price), c.Money) << line;
+        EXPECT_EQ(money(g.Quantity), c.Money) << line;
+    }
+}
+
+// Packages are whole: grouped like amounts, but never with a comma, which
+// may be a decimal one.
+TEST(CsvImportLines, GroupedPackages)
+{
+    const struct {
+        std::string Line;
+        TCsvSeparators Separators;
+        const char* Packages;  // nullptr: no goods line
+    } cases[] = {
+        {"1;B;1;;1;1 234;", Semicolon, "1234"},
+        {"1;B;1;;1;1\u00A0234\u00A0567;", Semicolon, "1234567"},
+        {"1;B;1;;1;\"1\u202F234\";", Semicolon, "1234"},
+        {"1;B;1;;1;1'234;", Semicolon, "1234"},
+        {"1,B,1,,1,\"1 234\",", Comma, "1234"},
+        {"1,B,1,,1,\"1,234\",", Comma, nullptr},
+        {"1;B;1;;1;1,234;", Semicolon, nullptr},
+        {"1;B;1;;1;12 34;", Semicolon, nullptr},
+        {"1;B;1;;1;1 234,0;", Semicolon, nullptr},
+    };
+    for (const auto& c : cases) {
+        TCsvGoods g;
+        ASSERT_EQ(ParseCsvLine(c.Line, c.Separators, g), c.Packages != nullptr) << c.Line;
+        if (c.Packages) {
+            EXPECT_EQ(g.Packages, c.Packages) << c.Line;
+        }
+    }
+}
+
 TEST(CsvImportLines, HeaderLinesInAnyLanguageAndCase)
 {
     struct TCase {
@@ -366,13 +469,26 @@ std::string_view Record(std::string_view text, size_t& pos, char separator)
     return text.substr(start, end - start);
 }
 
-std::string Money(const std::string& text, char decimal)
+// The digits of a whole part in groups of three with one mark between them
+// (with comma, commas as well); the text itself otherwise.
+std::string Ungrouped(const std::string& whole, bool comma)
+{
+    static const std::regex grouped("[0-9]{1,3}( |'|\xC2\xA0|\xE2\x80\xAF)[0-9]{3}(\\1[0-9]{3})*");
+    static const std::regex commas("[0-9]{1,3}(,[0-9]{3})+");
+    return std::regex_match(whole, grouped) || (comma && std::regex_match(whole, commas)) ? DigitsOnly(whole) : whole;
+}
+
+std::string Money(const std::string& text, char decimal, bool decimalComma)
 {
     std::string s = TrimText(text);
     if (s.empty())
         return "0.00";
+    const std::string marks = std::string(".") + decimal + (decimalComma ? "," : "");
+    const size_t last = s.find_last_of(marks);
+    const std::string whole = s.substr(0, last);
+    s = Ungrouped(whole, last != std::string::npos && s[last] == '.') + s.substr(whole.size());
     for (char& c : s)
-        if (c == decimal)
+        if (c == decimal || (decimalComma && c == ','))
             c = '.';
     if (s.find('.') == std::string::npos)
         s += '.';
@@ -394,9 +510,11 @@ bool Line(const std::string& line, TCsvSeparators sep, TCsvGoods& goods)
     if (!cell && DigitsOnly(goods.Code) != goods.Code)
         return false;
     goods.Name = ExcelTextValue(CsvUnquote(fields[1]));
-    goods.Price = Money(CsvUnquote(fields[2]), sep.Decimal);
-    goods.Quantity = Money(CsvUnquote(fields[4]), sep.Decimal);
-    goods.Packages = TrimText(CsvUnquote(fields[5]));
+    // A quoted amount of a comma line may hold a decimal comma.
+    const auto decimalComma = [&](const std::string& field) { return sep.List == ',' && CsvUnquote(field) != field; };
+    goods.Price = Money(CsvUnquote(fields[2]), sep.Decimal, decimalComma(fields[2]));
+    goods.Quantity = Money(CsvUnquote(fields[4]), sep.Decimal, decimalComma(fields[4]));
+    goods.Packages = Ungrouped(TrimText(CsvUnquote(fields[5])), false);
     return !goods.Packages.empty() && DigitsOnly(goods.Packages) == goods.Packages;
 }
 
@@ -473,7 +591,7 @@ TEST(CsvImportLines, RecordsAreTheRecordsOfAPlainScan)
 TEST(CsvImportLines, ParsedLinesAreThoseOfAPlainParse)
 {
     const std::vector<std::string> pieces = {";", ";", ";", ",", ".", "\"", "\"\"", "=\"", "=", "1", "2",
-                                             "0", " ", "\t", "\u00A0", "Ж", "a", "-"};
+                                             "0", " ", "\t", "\u00A0", "Ж", "a", "-", "'", "\u202F", "345"};
     std::vector<std::string> lines = RandomTexts(pieces, 20000, 24);
     lines.insert(lines.end(), {"1;B;3;;2;4", "=\"A\";\"=\"\"N\"\"\";1,5;;\"2\";\" 7\t\";", " 12 ;\u00A0N ;;;;0",
                                "\"12\";\"a;b\";\"1,5\";x;\"\";\"3\"", "=\"1;2\";N;1;;1;1;1;"});
