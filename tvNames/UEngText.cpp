@@ -176,8 +176,10 @@ constexpr TSlotText Slots[] = {
     {190, "Data correction"},
     {191, "The restored files could not be opened.\r\nThe data in use before the restoration have been opened again"},
     {192, "The goods file and the movements file do not belong together (they may come from different copies).\r\nBoth have been left as they are; restore them from one copy"},
-    {193, "The last import was interrupted.\r\nThe last goods that arrived: %s\r\nContinue the import from the line after it"},
+    {193, "The last import was interrupted.\r\nIts lines in stock: %d\r\nThe last goods that arrived: %s\r\nContinue the import from the line after it"},
     {194, "Import: lines received to warehouse: "},
+    {195, "The last import was interrupted.\r\nNone of its lines arrived in stock\r\nRun the import again from its first line"},
+    {196, "The last import was interrupted.\r\nWhich of its lines arrived is not known: look for them among the newest goods before importing again"},
 };
 
 // http://www.example.org/tarnovell/en/index.htm

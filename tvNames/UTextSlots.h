@@ -218,9 +218,14 @@ enum TTextSlot : int {
 
     // The lines an import has stored so far, before their number.
     SlotImportStored = 194,
+
+    // An import cut short of which no line is in stock, and one whose mark
+    // cannot be read.
+    SlotImportNoneArrived = 195,
+    SlotImportMarkDamaged = 196,
 };
 
-inline constexpr int TextSlotCount = 195;
-static_assert(SlotImportStored + 1 == TextSlotCount, "every slot has a name");
+inline constexpr int TextSlotCount = 197;
+static_assert(SlotImportMarkDamaged + 1 == TextSlotCount, "every slot has a name");
 
 } // namespace tv

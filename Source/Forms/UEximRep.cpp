@@ -351,9 +351,12 @@ void TCsvImport::Execute()
         // stopped.
         ShowImportError(path, ReasonOf(summary.Failure));
         ShowImportSummary(summary.Received, summary.Skipped, false, true);
-        return;
+    } else {
+        ShowImportSummary(summary.Received, summary.Skipped, summary.Aborted, summary.Aborted);
     }
-    ShowImportSummary(summary.Received, summary.Skipped, summary.Aborted, summary.Aborted);
+    // Should the end not reach the disk, the next start tells of the import
+    // as cut short, with the same count.
+    run.End();
 }
 
 void TCsvImport::ShowImportError(const std::string& path, const std::string& reason)

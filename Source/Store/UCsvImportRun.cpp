@@ -123,6 +123,7 @@ TCsvImportRun::TSummary TCsvImportRun::Run(std::string bytes)
     // every question, so that what was received is in stock whenever the
     // user is asked or told.
     try {
+        FStore.BeginImport();
         TCsvRecords records(DecodeCsvText(std::move(bytes)));
         while (!records.AtEnd() && !FSummary.Aborted)
             TakeRecord(records);
@@ -137,6 +138,11 @@ TCsvImportRun::TSummary TCsvImportRun::Run(std::string bytes)
         }
     }
     return FSummary;
+}
+
+bool TCsvImportRun::End()
+{
+    return FStore.EndImport();
 }
 
 void TCsvImportRun::TakeRecord(TCsvRecords& records)

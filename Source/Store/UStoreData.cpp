@@ -3,12 +3,15 @@
 #include "UChecked.h"
 #include "UDateTime.h"
 #include "UException.h"
+#include "UImportMark.h"
 #include "UMessages.h"
 #include "UProgFolder.h"
+#include "URecordView.h"
 #include "UStoreCopy.h"
 #include "UStoreMessages.h"
 #include "UStoreRepair.h"
 #include "UStockValue.h"
+#include "UStringUtils.h"
 #include "UTextConst.h"
 
 #include <algorithm>
@@ -202,6 +205,48 @@ void TStore::ImportGoods(const std::vector<TNewGoods>& Lines, const std::string&
 void TStore::SettleImport()
 {
     BeginChange();
+}
+
+void TStore::BeginImport()
+{
+    BeginChange();
+    TImportMark(Env(), FolderOf(FGoods.GetFileName())).Set(FGoods.ID.GetNextKeyValue());
+}
+
+bool TStore::EndImport()
+{
+    return TImportMark(Env(), FolderOf(FGoods.GetFileName())).Clear();
+}
+
+void TStore::TellCutImport(const std::string& Folder)
+{
+    TImportMark mark(Env(), Folder);
+    int32_t first = 0;
+    const TImportMark::TState state = mark.Read(first);
+    if (state == TImportMark::imNone)
+        return;
+    std::string text = TextTable[SlotImportMarkDamaged];
+    if (state == TImportMark::imSet) {
+        // The import's goods are numbered from the first on, in the order
+        // of its lines; every goods before it has a lower number.
+        const TRecordView view(FGoods);
+        const TRecordView::TColumn<TIntegerField> ids = view.Column(FGoods.ID);
+        int64_t lines = 0;
+        int32_t last = -1;
+        for (int32_t n = 0; n < view.Count(); ++n)
+            if (ids(n) >= first) {
+                ++lines;
+                if (last < 0 || ids(n) > ids(last))
+                    last = n;
+            }
+        text = last < 0 ? TextTable[SlotImportNoneArrived]
+                        : FormatText(TextTable[SlotImportInterrupted],
+                                     {lines, view.Column(FGoods.Code).Text(last) + " " +
+                                                 view.Column(FGoods.Name).Text(last)});
+    }
+    ShowOneButton(text, TextTable[SlotRepairCaption], MB_ICONEXCLAMATION);
+    // Should the removal not reach the disk, the next start tells it again.
+    mark.Clear();
 }
 
 namespace {
@@ -514,16 +559,7 @@ void TStore::Open(bool Create, const std::string& Folder)
         FRepair = RepairStore(FGoods, FMoves);
     else if (FGoods.GroupCount() > 0)
         FGoods.DropGroup();
-    if (FRepair.ImportCut) {
-        const std::string last = FRepair.LastCode.empty() && FRepair.LastName.empty()
-                                     ? std::string("-")
-                                     : FRepair.LastCode + " " + FRepair.LastName;
-        std::string text = TextTable[SlotImportInterrupted];
-        const size_t at = text.find("%s");
-        if (at != std::string::npos)
-            text.replace(at, 2, last);
-        ShowOneButton(text, TextTable[SlotRepairCaption], MB_ICONEXCLAMATION);
-    }
+    TellCutImport(path);
     if (FRepair.Rewritten > 0)
         ShowOneButton(TextTable[SlotRepairedOnOpen], TextTable[SlotRepairCaption], MB_ICONEXCLAMATION);
     if (FRepair.FilesApart)

@@ -71,6 +71,15 @@ public:
     void ImportGoods(const std::vector<TNewGoods>& Lines, const std::string& ANote, bool More = false);
     // Puts on the disk the counts of the groups imported so far.
     void SettleImport();
+    // An import begins: what a failed change left is settled, then the mark
+    // of an import under way (UImportMark), naming the number its first
+    // goods takes, is on the disk before its first group. Raises when it is
+    // not.
+    void BeginImport();
+    // The import has ended and its summary was shown: the mark goes. False
+    // when its removal is not on the disk; the next start then tells of the
+    // import as cut short, with what of it is in stock.
+    bool EndImport();
     // Books a received or issued movement and updates the totals; the sums
     // are tested for overflow before anything is written. An issue takes
     // price x quantity but never more than the value on hand, and all of it
@@ -113,7 +122,10 @@ public:
     // crash cut short is completed or dropped first, so the two files always
     // come from one copy. An operation that a crash cut short is completed or
     // removed, and the user is told; a file that had to be created leaves
-    // the other one untouched.
+    // the other one untouched. When the folder holds the mark of an import
+    // under way, the user is told that the import was cut short: how many
+    // of its lines are in stock and the code and name of the last, or that
+    // none arrived; the mark goes once that was shown.
     void Open(bool Create, const std::string& Folder);
     // Settles on the disk what a failed change left, where it still can.
     void Close();
@@ -160,6 +172,9 @@ private:
     void BeginChange();
     uint32_t RepricedTotal(int32_t GoodsID, uint32_t Price);
     void ImportGroup(const TNewGoods* Lines, int32_t Count, const std::string& ANote);
+    // Tells of the import whose mark the folder holds, from the goods
+    // numbered from the mark's number on, then removes the mark.
+    void TellCutImport(const std::string& Folder);
 
     TStoreMode FMode = smBrowse;
     TTableStore FGoods;

@@ -486,26 +486,6 @@ void SettleImportGroup(TTableStore& Goods, TTableMoves& Moves, TRepairReport& re
     report.ImportCut = imported;
 }
 
-// The goods with the highest number, if any.
-void NameNewestGoods(TTableStore& Goods, TRepairReport& report)
-{
-    int32_t newest = -1, id = 0;
-    {
-        const TRecordView view(Goods);
-        const TRecordView::TColumn<TIntegerField> ids = view.Column(Goods.ID);
-        for (int32_t n = 0; n < view.Count(); ++n)
-            if (newest < 0 || ids(n) > id) {
-                newest = n;
-                id = ids(n);
-            }
-    }
-    if (newest < 0)
-        return;
-    Goods.SetRecNo(newest);
-    report.LastCode = Goods.Code.GetText();
-    report.LastName = Goods.Name.GetText();
-}
-
 } // namespace
 
 TRepairReport RepairStore(TTableStore& Goods, TTableMoves& Moves)
@@ -530,8 +510,6 @@ TRepairReport RepairStore(TTableStore& Goods, TTableMoves& Moves)
             Goods.ID.SetNextKeyValue(CheckedAdd(highest, 1));
     }
     Goods.SetIndex(Goods.IndDate.get());
-    if (report.ImportCut)
-        NameNewestGoods(Goods, report);
     Goods.First();
     Moves.SetIndex(Moves.IndSD.get());
     Moves.First();

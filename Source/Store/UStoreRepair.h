@@ -9,7 +9,6 @@
 // removed.
 
 #include <cstdint>
-#include <string>
 
 namespace tv {
 
@@ -21,10 +20,8 @@ struct TRepairReport {
     // The files disagree in a way no cut operation leaves: both are left
     // as they are.
     bool FilesApart = false;
-    // An import was cut in a group, which has been counted or dropped;
-    // the goods with the highest number is then named (empty for none).
+    // An import was cut in a group, which has been counted or dropped.
     bool ImportCut = false;
-    std::string LastCode, LastName;
 };
 
 // Both tables open in browse state with their indexes added, the goods

@@ -6,6 +6,7 @@
 #include "TempFolder.h"
 #include "UProgFolder.h"
 #include "UStoreData.h"
+#include "UTextConst.h"
 
 #include <gtest/gtest.h>
 
@@ -74,6 +75,17 @@ inline std::string Snapshot(TStore& store)
     if (g.RecordCount() > 0)
         g.SetRecNo(gRec);
     return out;
+}
+
+// The box of a start after an import was cut short: the lines of it in
+// stock and the last one's code and name, or that none arrived.
+inline std::string CutImportText(int64_t lines, const std::string& lastCode = {}, const std::string& lastName = {})
+{
+    if (lines == 0)
+        return TextTable[SlotImportNoneArrived];
+    std::string text = TextTable[SlotImportInterrupted];
+    text.replace(text.find("%d"), 2, std::to_string(lines));
+    return text.replace(text.find("%s"), 2, lastCode + " " + lastName);
 }
 
 // price x quantity in hundredths, rounded half up.

@@ -185,8 +185,9 @@ TEST_F(CsvImportRun, StepsBetweenGroupsOncePerStoredGroup)
 // were written, when only a count after them fails.
 struct TFailedGroupCase {
     const char* Name;
-    // A group writes the movements' header of the group before and its
-    // movements, then the same of the goods; the last group's headers follow.
+    // The import's mark comes first; then a group writes the movements'
+    // header of the group before and its movements, then the same of the
+    // goods; the last group's headers follow.
     int FailingWrite;
     uint32_t Received;
     std::vector<int32_t> Between;
@@ -213,12 +214,13 @@ TEST_P(CsvImportFailedGroup, StopsWithTheGroupsStored)
 
 INSTANTIATE_TEST_SUITE_P(
     Writes, CsvImportFailedGroup,
-    ::testing::Values(TFailedGroupCase{"FirstGroupsGoods", 2, 0, {}},
-                      TFailedGroupCase{"FirstGroupsMovementsCount", 3, uint32_t(Group), {Group}},
-                      TFailedGroupCase{"SecondGroupsMovements", 4, uint32_t(Group), {Group}},
-                      TFailedGroupCase{"FirstGroupsGoodsCount", 5, uint32_t(Group), {Group}},
-                      TFailedGroupCase{"LastGroupsMovementsCount", 11, uint32_t(2 * Group + 100), {Group, 2 * Group}},
-                      TFailedGroupCase{"LastGroupsGoodsCount", 12, uint32_t(2 * Group + 100), {Group, 2 * Group}}),
+    ::testing::Values(TFailedGroupCase{"TheMark", 1, 0, {}},
+                      TFailedGroupCase{"FirstGroupsGoods", 3, 0, {}},
+                      TFailedGroupCase{"FirstGroupsMovementsCount", 4, uint32_t(Group), {Group}},
+                      TFailedGroupCase{"SecondGroupsMovements", 5, uint32_t(Group), {Group}},
+                      TFailedGroupCase{"FirstGroupsGoodsCount", 6, uint32_t(Group), {Group}},
+                      TFailedGroupCase{"LastGroupsMovementsCount", 12, uint32_t(2 * Group + 100), {Group, 2 * Group}},
+                      TFailedGroupCase{"LastGroupsGoodsCount", 13, uint32_t(2 * Group + 100), {Group, 2 * Group}}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 // A callback that raises stops the import like a failed group; what was

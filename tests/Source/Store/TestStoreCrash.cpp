@@ -7,6 +7,7 @@
 
 #include "UException.h"
 #include "UFaultEnv.h"
+#include "UImportMark.h"
 #include "UStoreData.h"
 #include "UTextConst.h"
 
@@ -404,26 +405,30 @@ protected:
     }
 
     // Closes and opens the book again; true when it mended something. A
-    // box tells of the mending, another of files that do not agree.
+    // box tells of a marked import, another of the mending, another of
+    // files that do not agree.
     bool Reopen()
     {
         FStore.Close();
+        const bool marked = FEnv.FileExists(FFolder.Path() + "Data/" + ImportMarkFileName);
         TRecordingMessages messages;
         FStore.Open(false, "Data");
         std::vector<std::string> boxes;
         const std::string interrupted = TextTable[SlotImportInterrupted];
-        if (FStore.Repair().ImportCut) boxes.push_back(interrupted.substr(0, interrupted.find("%s")));
+        if (marked) boxes.push_back(interrupted.substr(0, interrupted.find("\r\n")));
         if (FStore.RepairedCount() > 0) boxes.push_back(TextTable[SlotRepairedOnOpen]);
         if (FStore.Repair().FilesApart) boxes.push_back(TextTable[SlotFilesApart]);
         EXPECT_EQ(messages.Boxes.size(), boxes.size());
         for (size_t i = 0; i < std::min(boxes.size(), messages.Boxes.size()); ++i)
             EXPECT_EQ(messages.Boxes[i].Text.substr(0, boxes[i].size()), boxes[i]);
+        FBoxes = messages.Boxes;
         return FStore.RepairedCount() > 0 || FStore.Repair().ImportCut;
     }
 
     TProgramFolder FFolder;
     TFaultEnv FEnv;
     TStore FStore;
+    std::vector<TBox> FBoxes;  // those of the last Reopen
 };
 
 TEST_F(StoreRepairTest, WhatNoCutOperationLeavesIsKept)
@@ -492,6 +497,7 @@ TEST_F(StoreRepairTest, OneOpenMendsACutImportAndACutBookingTogether)
     g.Weight.SetValue(150);
     g.Sum.SetValue(1851);
     g.Post();
+    FStore.BeginImport();
     FEnv.FailWrite(4);  // the goods group's count
     EXPECT_THROW(FStore.ImportGoods({{"4820001", "Олія соняшникова", "54.90", "3.00", "3"},
                                      {"4820002", "Цукор", "31.15", "0.75", "0"}},
@@ -502,7 +508,9 @@ TEST_F(StoreRepairTest, OneOpenMendsACutImportAndACutBookingTogether)
     EXPECT_TRUE(Reopen());
     EXPECT_TRUE(FStore.Repair().ImportCut);
     EXPECT_GT(FStore.RepairedCount(), 0);
-    EXPECT_EQ(FStore.Repair().LastCode, "4820002");
+    ASSERT_FALSE(FBoxes.empty());
+    EXPECT_NE(FBoxes[0].Text.find(": 2\r\n"), std::string::npos) << FBoxes[0].Text;
+    EXPECT_NE(FBoxes[0].Text.find("4820002 Цукор"), std::string::npos) << FBoxes[0].Text;
     EXPECT_EQ(FStore.Goods().RecordCount(), 3);
     ExpectInvariants(FStore);
     EXPECT_FALSE(Reopen());

@@ -9,6 +9,7 @@
 #include "UDatFile.h"
 #include "UException.h"
 #include "UFaultEnv.h"
+#include "UImportMark.h"
 #include "UStoreData.h"
 #include "UTextConst.h"
 
@@ -70,10 +71,12 @@ protected:
         store.Goods().SetIndex(store.Goods().IndName.get());
     }
 
-    // The book opened again; mended: whether the open mended anything. An
-    // import cut in a group is told once, naming the newest goods.
-    std::string Reopened(TFaultEnv& env, bool* mended = nullptr)
+    // The book opened again; mended: whether the open mended anything. A
+    // marked import is told first, in told, and its mark goes.
+    std::string Reopened(TFaultEnv& env, bool* mended = nullptr, std::string* told = nullptr)
     {
+        const std::string mark = FFolder.Path() + "Data/" + ImportMarkFileName;
+        const bool marked = env.FileExists(mark);
         TRecordingMessages messages;
         TStore store;
         store.SetEnv(&env);
@@ -81,30 +84,18 @@ protected:
         ExpectInvariants(store);
         const TRepairReport& r = store.Repair();
         EXPECT_FALSE(r.FilesApart);
+        EXPECT_FALSE(env.FileExists(mark));
         std::vector<std::string> boxes;
-        if (r.ImportCut) boxes.push_back(InterruptedText(store));
+        if (marked) boxes.push_back(messages.Boxes.empty() ? std::string() : messages.Boxes[0].Text);
         if (r.Rewritten > 0) boxes.push_back(TextTable[SlotRepairedOnOpen]);
         EXPECT_EQ(messages.Boxes.size(), boxes.size());
         for (size_t i = 0; i < std::min(boxes.size(), messages.Boxes.size()); ++i)
             EXPECT_EQ(messages.Boxes[i].Text, boxes[i]);
+        if (told)
+            *told = marked ? boxes[0] : std::string();
         if (mended)
             *mended = r.ImportCut || r.Rewritten > 0;
         return Snapshot(store);
-    }
-
-    // The box of a cut import, with the code and name of the goods of the
-    // highest number.
-    static std::string InterruptedText(TStore& store)
-    {
-        TTableStore& g = store.Goods();
-        g.SetIndex(g.IndID.get());
-        std::string last = "-";
-        if (g.RecordCount() > 0) {
-            g.SetRecNo(g.RecordCount() - 1);
-            last = g.Code.GetText() + " " + g.Name.GetText();
-        }
-        std::string text = TextTable[SlotImportInterrupted];
-        return text.replace(text.find("%s"), 2, last);
     }
 
     // A goods inserted after the open carries only its own movement.
@@ -255,13 +246,17 @@ TEST_F(StoreImportCrashTest, EveryPowerCutLeavesWholeGroupsOfTheFirstLines)
 
 // A program stopped between two groups (killed while it reads the next
 // lines) leaves the last group's records without its count: the next start
-// drops them and says that the import was interrupted.
+// drops them and says how many lines of the import are in stock and which
+// arrived last, or that none did; never a goods from before the import.
 TEST_F(StoreImportCrashTest, AStopBetweenGroupsIsToldAtTheNextStart)
 {
     const auto lines = Lines();
     const auto group = [&](size_t g) {
         const auto from = lines.begin() + static_cast<std::ptrdiff_t>(g * TDatFile::MaxGroupRecords);
         return std::vector<TStore::TNewGoods>(from, from + TDatFile::MaxGroupRecords);
+    };
+    const auto toldAfter = [&](size_t n) {
+        return n == 0 ? CutImportText(0) : CutImportText(int64_t(n), lines[n - 1].Code, lines[n - 1].Name);
     };
     for (size_t groups : {1, 2}) {
         SCOPED_TRACE(std::to_string(groups) + " groups stored");
@@ -271,14 +266,22 @@ TEST_F(StoreImportCrashTest, AStopBetweenGroupsIsToldAtTheNextStart)
         {
             TStore store;
             OpenByName(store, env);
+            store.BeginImport();
             for (size_t g = 0; g < groups; ++g)
                 store.ImportGoods(group(g), "Import from file a.csv", true);
             stopped = env.Crash({});
         }
         bool mended = false;
-        EXPECT_EQ(Reopened(*stopped, &mended), AfterLines((groups - 1) * TDatFile::MaxGroupRecords));
+        std::string told;
+        const size_t kept = (groups - 1) * TDatFile::MaxGroupRecords;
+        EXPECT_EQ(Reopened(*stopped, &mended, &told), AfterLines(kept));
         EXPECT_TRUE(mended);
-        EXPECT_EQ(Reopened(env), AfterLines(groups * TDatFile::MaxGroupRecords)) << "a close settles the count";
+        EXPECT_EQ(told, toldAfter(kept));
+        // A close settles the count; the import has not ended.
+        EXPECT_EQ(Reopened(env, nullptr, &told), AfterLines(groups * TDatFile::MaxGroupRecords));
+        EXPECT_EQ(told, toldAfter(groups * TDatFile::MaxGroupRecords));
+        EXPECT_EQ(Reopened(env, nullptr, &told), AfterLines(groups * TDatFile::MaxGroupRecords));
+        EXPECT_EQ(told, "") << "told once";
     }
 }
 
