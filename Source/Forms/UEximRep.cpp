@@ -351,12 +351,9 @@ void TCsvImport::Execute()
         // stopped.
         ShowImportError(path, ReasonOf(summary.Failure));
         ShowImportSummary(summary.Received, summary.Skipped, false, true);
-    } else {
-        ShowImportSummary(summary.Received, summary.Skipped, summary.Aborted, summary.Aborted);
+        return;
     }
-    // Should the end not reach the disk, the next start tells of the import
-    // as cut short, with the same count.
-    run.End();
+    ShowImportSummary(summary.Received, summary.Skipped, summary.Aborted, summary.Aborted);
 }
 
 void TCsvImport::ShowImportError(const std::string& path, const std::string& reason)

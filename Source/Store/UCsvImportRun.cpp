@@ -137,12 +137,10 @@ TCsvImportRun::TSummary TCsvImportRun::Run(std::string bytes)
         } catch (...) {
         }
     }
+    // Should the mark's removal not reach the disk, the next start tells of
+    // the import with what the summary counts.
+    FStore.EndImport();
     return FSummary;
-}
-
-bool TCsvImportRun::End()
-{
-    return FStore.EndImport();
 }
 
 void TCsvImportRun::TakeRecord(TCsvRecords& records)

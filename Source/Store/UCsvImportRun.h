@@ -66,13 +66,12 @@ public:
 
     // Takes in every data line of the file's bytes (DecodeCsvText) as new
     // goods with a first received movement, in groups of at most
-    // TDatFile::MaxGroupRecords lines, header lines passed. The import is
-    // marked under way on the disk first (TStore::BeginImport), so that a
-    // start after a cut tells of it. Raises only what is no std::exception.
+    // TDatFile::MaxGroupRecords lines, header lines passed. While it runs
+    // the import is marked under way on the disk (TStore::BeginImport), so
+    // that a start after a kill or a power cut tells of it; the mark goes
+    // before it returns, so a summary shown is never followed by that.
+    // Raises only what is no std::exception.
     TSummary Run(std::string bytes);
-    // The run's summary has been shown: the next start no longer tells of
-    // the import as cut short. False when that is not on the disk.
-    bool End();
 
 private:
     // The record at the place: passed, queued, or asked about.

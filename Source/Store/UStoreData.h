@@ -76,7 +76,7 @@ public:
     // goods takes, is on the disk before its first group. Raises when it is
     // not.
     void BeginImport();
-    // The import has ended and its summary was shown: the mark goes. False
+    // The import has ended, its summary not yet shown: the mark goes. False
     // when its removal is not on the disk; the next start then tells of the
     // import as cut short, with what of it is in stock.
     bool EndImport();
