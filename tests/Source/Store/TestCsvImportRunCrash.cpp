@@ -13,15 +13,20 @@
 #include "UFaultEnv.h"
 #include "UImportMark.h"
 #include "UStoreData.h"
+#include "UStoreDataOpen.h"
 #include "UTextConst.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <ostream>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace tv;
 using namespace tv::testkit;
@@ -286,6 +291,60 @@ TEST_F(CsvImportRunCrash, EveryCutOfTheImportAndOfTheNextStartIsTold)
         }
     EXPECT_EQ(seen.size(), books.size()) << "cuts leave each whole group";
     EXPECT_GT(openCuts, 0);
+}
+
+// The program killed while its question is open, on the real disk: a child
+// process stores three lines, is asked about a line whose code is too long,
+// and gets SIGKILL while it waits for the answer. The next start says that
+// three lines arrived, the third last; the start after it says nothing.
+TEST(CsvImportKilled, AtAQuestionTheNextStartTellsWhatArrived)
+{
+    LoadEnglishTexts();
+    TProgramFolder folder;
+    Store.Open(true, "Data");
+    Store.InsertGoods("1", "Zucchini", "2.00", "10.00", "5", "");
+    Store.Close();
+    int asked[2];
+    ASSERT_EQ(pipe(asked), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(asked[0]);
+        TRecordingMessages messages;
+        Store.Open(false, "Data");
+        TCsvImportRun run(
+            Store, {';', ','}, "Import from file list.csv",
+            [&](const std::string&) -> bool {
+                const char c = 'q';
+                if (write(asked[1], &c, 1) != 1)
+                    _exit(2);
+                for (;;)
+                    pause();
+            },
+            nullptr);
+        run.Run(Lines(0, 3) + BadLine + Lines(3, 5));
+        _exit(1);
+    }
+    close(asked[1]);
+    char c = 0;
+    const bool questioned = read(asked[0], &c, 1) == 1;
+    close(asked[0]);
+    kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(questioned) << "the child ended before its question";
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    for (const std::string& told : {CutImportText(3, Code(2), Name(2)), std::string()}) {
+        TRecordingMessages messages;
+        ASSERT_TRUE(BackupAndOpenStoreData());
+        EXPECT_EQ(Store.Goods().RecordCount(), 4);
+        ExpectInvariants(Store);
+        CloseStoreData();
+        ASSERT_EQ(messages.Boxes.size(), told.empty() ? 0u : 1u);
+        if (!told.empty()) {
+            EXPECT_EQ(messages.Boxes[0].Text, told);
+        }
+    }
 }
 
 } // namespace
