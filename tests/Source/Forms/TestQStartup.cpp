@@ -8,6 +8,9 @@
 #include "UProgFolder.h"
 #include "UProgOptions.h"
 #include "UStoreData.h"
+#include "UStoreDataOpen.h"
+#include "UTextConst.h"
+#include "MessagesTestKit.h"
 #include "UTopWindows.h"
 
 #include <QCryptographicHash>
@@ -30,6 +33,7 @@
 #include <vector>
 
 using namespace tv;
+using tv::testkit::TRecordingMessages;
 
 namespace {
 
@@ -95,7 +99,57 @@ public:
     bool SendKeys(qint64 pid, const std::vector<KeySym>& keys)
     {
         const Window window = VisibleWindowOf(pid);
-        if (!window) return false;
+        return window && SendKeysTo(window, keys);
+    }
+
+    // The visible windows of the process, bottom to top.
+    std::vector<Window> WindowsOf(qint64 pid)
+    {
+        std::vector<Window> windows;
+        for (Window window : VisibleWindows())
+            if (PidOf(window) == pid) windows.push_back(window);
+        return windows;
+    }
+
+    // Types the keys into the process's top window, as SendKeys does.
+    bool SendKeysOnTop(qint64 pid, const std::vector<KeySym>& keys)
+    {
+        const std::vector<Window> windows = WindowsOf(pid);
+        return !windows.empty() && SendKeysTo(windows.back(), keys);
+    }
+
+    // A click of the left button at x, y of the process's bottom window.
+    bool Click(qint64 pid, int x, int y)
+    {
+        const std::vector<Window> windows = WindowsOf(pid);
+        if (windows.empty()) return false;
+        int rootX = 0, rootY = 0;
+        Window child = 0;
+        XTranslateCoordinates(FDisplay, windows.front(), DefaultRootWindow(FDisplay), x, y, &rootX, &rootY, &child);
+        for (int type : {ButtonPress, ButtonRelease}) {
+            XEvent event{};
+            event.xbutton.type = type;
+            event.xbutton.display = FDisplay;
+            event.xbutton.window = windows.front();
+            event.xbutton.root = DefaultRootWindow(FDisplay);
+            event.xbutton.time = CurrentTime;
+            event.xbutton.x = x;
+            event.xbutton.y = y;
+            event.xbutton.x_root = rootX;
+            event.xbutton.y_root = rootY;
+            event.xbutton.button = Button1;
+            event.xbutton.state = type == ButtonRelease ? Button1Mask : 0;
+            event.xbutton.same_screen = True;
+            XSendEvent(FDisplay, windows.front(), True, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask,
+                       &event);
+        }
+        XSync(FDisplay, False);
+        return true;
+    }
+
+private:
+    bool SendKeysTo(Window window, const std::vector<KeySym>& keys)
+    {
         for (KeySym key : keys) {
             for (int type : {KeyPress, KeyRelease}) {
                 XEvent event{};
@@ -113,7 +167,6 @@ public:
         return true;
     }
 
-private:
     // The process that owns the window (0 when it names none).
     qint64 PidOf(Window window)
     {
@@ -375,6 +428,66 @@ private slots:
         QCOMPARE(copy.Process().exitCode(), 0);
         QVERIFY(!QFile::exists(copy.Folder() + "/Hist"));
         QCOMPARE(Snapshot(copy.Folder() + "/Data"), data);
+    }
+
+    // The program killed while its import asks about a bad line: three
+    // lines are in stock, and the next start says so and names the third;
+    // the start after it says nothing.
+    void killedAtAnImportQuestionIsToldAtTheNextStart()
+    {
+        TCopy copy(FEnvironment);
+        copy.MakeData();
+        QVERIFY(QDir(copy.Folder()).mkpath("Import"));
+        QFile csv(copy.Folder() + "/Import/list.csv");
+        QVERIFY(csv.open(QIODevice::WriteOnly));
+        for (const char* line : {"=\"4820001\";Nails 1;12,35;;0,46;1;5,68;", "=\"4820002\";Nails 2;12,35;;0,46;1;5,68;",
+                                 "=\"4820003\";Nails 3;12,35;;0,46;1;5,68;", "=\"4820000000001\";Coffee;99,00;;1,00;1;99,00;",
+                                 "=\"4820005\";Nails 5;12,35;;0,46;1;5,68;"})
+            csv.write(QByteArray(line) + "\r\n");
+        csv.close();
+        QVERIFY(copy.Start("TMainFormStore"));
+        const qint64 pid = copy.Pid();
+        const auto windows = [&] { return FX.WindowsOf(pid).size(); };
+        QTRY_COMPARE(windows(), size_t(1));
+        // File, then Export, Import and its one item.
+        QVERIFY(FX.Click(pid, 15, 8));
+        QTRY_COMPARE_WITH_TIMEOUT(windows(), size_t(2), 10000);
+        for (KeySym key : {XK_Down, XK_Down, XK_Right}) {
+            QVERIFY(FX.SendKeysOnTop(pid, {key}));
+            QTest::qWait(200);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(windows(), size_t(3), 10000);
+        QVERIFY(FX.SendKeysOnTop(pid, {XK_Return}));
+        // The open dialog, in the Import folder.
+        QTRY_COMPARE_WITH_TIMEOUT(windows(), size_t(2), 10000);
+        QTest::qWait(500);
+        std::vector<KeySym> name = Typed("list.csv");
+        name.push_back(XK_Return);
+        QVERIFY(FX.SendKeysOnTop(pid, name));
+        // The question: the import is marked and a box is up.
+        const QString mark = copy.Folder() + "/Data/import.mark";
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(mark) && windows() == 2, 20000);
+        QTest::qWait(500);
+        QCOMPARE(windows(), size_t(2));
+        copy.Process().kill();
+        QVERIFY(copy.Process().waitForFinished(10000));
+
+        SetProgramFolder(copy.Folder().toStdString() + "/");
+        LoadLanguageTexts(langEnglish);
+        for (const bool first : {true, false}) {
+            TRecordingMessages messages;
+            QVERIFY(BackupAndOpenStoreData());
+            QCOMPARE(Store.Goods().RecordCount(), 3);
+            CloseStoreData();
+            QCOMPARE(messages.Boxes.size(), size_t(first ? 1 : 0));
+            if (first)
+                QCOMPARE(QString::fromStdString(messages.Boxes[0].Text),
+                         QString("The last import was interrupted.\r\nIts lines in stock: 3\r\n"
+                                 "The last goods that arrived: 4820003 Nails 3\r\n"
+                                 "Continue the import from the line after it"));
+        }
+        SetProgramFolder(std::string());
+        QVERIFY(!QFile::exists(mark));
     }
 
     void runScriptWithoutDisplayAsksForDesktop()
