@@ -46,10 +46,10 @@ TImportMark::TState TImportMark::Read(int32_t& firstGoods)
     if (!FEnv.FileExists(FPath))
         return imNone;
     const std::unique_ptr<TEnvFile> file = FEnv.OpenReadOnly(FPath);
-    // A mark is a dozen bytes or so; a longer file is none.
+    // A mark is a dozen bytes or so; a file that fills the buffer is none.
     char buffer[32];
     const int64_t n = file ? file->Read(buffer, sizeof buffer) : -1;
-    if (n <= 0)
+    if (n <= 0 || n == int64_t(sizeof buffer))
         return imDamaged;
     const std::string text(buffer, static_cast<size_t>(n));
     if (text.size() < MarkPrefix.size() + 2 || text.compare(0, MarkPrefix.size(), MarkPrefix) != 0 ||

@@ -70,6 +70,7 @@ TEST(ImportMark, AMarkThatCannotBeReadIsToldOnce)
     const std::string cases[] = {
         "", "import \n", "import 12", "import -5\n", "import 0\n", "import 2147483648\n", "import 12 \n",
         "import 99999999999999999999\n", "\xD0\x86mport 3\n", std::string(4096, '7'),
+        "import " + std::string(22, '0') + "12\n" + std::string(100, 'x'),
     };
     for (const std::string& bytes : cases) {
         SCOPED_TRACE("mark \"" + bytes.substr(0, 40) + "\"");
