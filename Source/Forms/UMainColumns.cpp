@@ -26,7 +26,7 @@ constexpr const char* SampleAmount = "99'999.99";
 constexpr const char* SamplePacks = "99999";
 constexpr const char* SampleValue = "9'999'999.99";
 
-int32_t FieldNo(const TDatFile& table, const TField& field)
+int32_t FieldNo(const TTable& table, const TField& field)
 {
     const TFields* fields = table.Fields();
     for (int32_t i = 0; fields != nullptr && i < fields->Count(); ++i)
@@ -91,7 +91,7 @@ TMainColumns MovesColumns(TTableMoves& m)
     };
 }
 
-std::vector<TDataGridColumn> MakeGridColumns(const TMainColumns& columns, const TDatFile& table,
+std::vector<TDataGridColumn> MakeGridColumns(const TMainColumns& columns, const TTable& table,
                                              TProgOptions& options)
 {
     std::vector<TDataGridColumn> made;

@@ -14,9 +14,9 @@
 namespace tv {
 
 class TDataGrid;
-class TDatFile;
 class TField;
 class TProgOptions;
+class TTable;
 class TTableMoves;
 class TTableStore;
 
@@ -44,7 +44,7 @@ TMainColumns MovesColumns(TTableMoves& moves);
 
 // The grid's columns over the table's fields, in the stored widths and the
 // present language; raises when a column's field is none of the table's.
-std::vector<TDataGridColumn> MakeGridColumns(const TMainColumns& columns, const TDatFile& table,
+std::vector<TDataGridColumn> MakeGridColumns(const TMainColumns& columns, const TTable& table,
                                              TProgOptions& options);
 void SetColumnCaptions(TDataGrid& grid, const TMainColumns& columns);
 void SaveColumnWidths(const TDataGrid& grid, const TMainColumns& columns, TProgOptions& options);

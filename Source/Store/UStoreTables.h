@@ -32,6 +32,18 @@ public:
     // Opens the file, adds the eight indexes and selects IndDate.
     void Open(bool CreateIfMissing) override;
 
+    // The import's group append and what the next open settles of it; Open
+    // keeps a group tail.
+    using TTable::CountGroup;
+    using TTable::DropGroup;
+    using TTable::GroupCount;
+    using TTable::GroupData;
+    using TTable::PrepareGroup;
+    using TTable::Settle;
+    using TTable::ShortenGroup;
+    using TTable::UnprepareGroup;
+    using TTable::WriteGroup;
+
     TIntegerField ID;
     TStringField Code{8};
     TCompareStringField Name{40};
@@ -58,6 +70,13 @@ public:
     void Open(bool CreateIfMissing) override;
     // The IndSD key at which the goods' movements begin.
     static std::vector<TVariant> GoodsLowKey(int32_t GoodsID);
+
+    // The import's group append.
+    using TTable::CountGroup;
+    using TTable::PrepareGroup;
+    using TTable::Settle;
+    using TTable::UnprepareGroup;
+    using TTable::WriteGroup;
 
     TIntegerField ID;
     TIntegerField IDStore;

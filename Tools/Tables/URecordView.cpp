@@ -2,6 +2,7 @@
 
 #include "UException.h"
 #include "UFields.h"
+#include "UTable.h"
 
 namespace tv {
 
@@ -10,6 +11,8 @@ TRecordView::TRecordView(const TDatArr& table)
       FElemSize(size_t(table.GetElemSize()))
 {
 }
+
+TRecordView::TRecordView(const TTable& table) : TRecordView(static_cast<const TDatArr&>(table)) {}
 
 size_t TRecordView::OffsetOf(const TField& field) const
 {

@@ -12,12 +12,15 @@
 
 namespace tv {
 
+class TTable;
+
 // Holds while the table stays open and unchanged; it only reads, so several
 // threads may read through one view at once.
 class TRecordView {
 public:
     // The table must be open.
     explicit TRecordView(const TDatArr& table);
+    explicit TRecordView(const TTable& table);
 
     // Records in the order of the table's current index.
     int32_t Count() const { return FCount; }

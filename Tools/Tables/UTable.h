@@ -5,7 +5,10 @@
 // the current index, key and text searches, and a list of named indexes.
 // Values are read and set through the field objects; they are editable only
 // in the edit and insert states. A subclass that owns its fields closes the
-// table in its own destructor, since closing touches the fields.
+// table in its own destructor, since closing touches the fields. The data
+// file and the block of records are the table's own: only the operations
+// below reach them, so no caller writes a byte or a record past the state
+// machine.
 
 #include <cstdint>
 #include <string>
@@ -20,10 +23,38 @@ class TIndex;
 
 enum TTableState : uint8_t { tsClosed = 0, tsBrowse = 1, tsEdit = 2, tsInsert = 3 };
 
-class TTable : public TDatArr {
+class TTable : private TDatArr {
 public:
     TTable();
     ~TTable() override;
+
+    // The file's name and environment; the table must be closed to set them.
+    using TDatArr::GetEnv;
+    using TDatArr::GetFileName;
+    using TDatArr::SetEnv;
+    using TDatArr::SetFileName;
+    // Fails unless the name still names the open file.
+    using TDatArr::CheckNamed;
+    using TDatArr::IsOpen;
+    // Makes an empty file, replacing one there when Overwrite, and leaves it
+    // open with the table closed: Close follows, or an Open of its own.
+    using TDatArr::CreateNew;
+
+    // The field set, and the records Open found with a status word no change
+    // writes.
+    using TDatArr::Fields;
+    using TDatArr::OddStatusCount;
+    // The file's header and field descriptors as Open read them.
+    using TDatArr::GetDescs;
+    using TDatArr::GetHeader;
+
+    // The current index, and a bookmark of the current record by its file
+    // offset (0 on an empty table) that survives a change of index.
+    using TDatArr::GetIndex;
+    using TDatArr::GetRecordPos;
+    using TDatArr::SetRecordPos;
+    // The address of field Field's bytes in record Elem (in index order).
+    using TDatArr::GetElemData;
 
     TTableState GetState() const { return FState; }
 
@@ -93,7 +124,29 @@ public:
     // values typed so far, while editing the current row does.
     std::string GetElemText(int32_t Elem, int32_t Field) const override;
 
+protected:
+    // For subclasses that make their own fields and order.
+    using TDatArr::SetFields;
+    using TDatArr::SetScanOrder;
+
+    // The group append of the data file with its block (see TDatFile and
+    // TDatArr), for a subclass whose users import: none of it goes through
+    // the state machine.
+    using TDatArr::CountGroup;
+    using TDatArr::DropGroup;
+    using TDatArr::GroupCount;
+    using TDatArr::GroupData;
+    using TDatArr::PrepareGroup;
+    using TDatArr::SetKeepsGroupTail;
+    using TDatArr::Settle;
+    using TDatArr::ShortenGroup;
+    using TDatArr::UnprepareGroup;
+    using TDatArr::WriteGroup;
+
 private:
+    // Reads the block straight; the table stays its only writer.
+    friend class TRecordView;
+
     void CheckBrowse() const;
     void CheckNotClosed() const;
     void CheckNotEditing() const;

@@ -10,6 +10,7 @@
 #include "UFile.h"
 #include "UIndex.h"
 #include "UMoneyFld.h"
+#include "URecordView.h"
 #include "UTable.h"
 
 using namespace tv;
@@ -92,9 +93,10 @@ public:
     // The stored records, whatever is being typed.
     std::string StoredRows()
     {
+        const TRecordView view(*this);
         std::string s;
-        for (int32_t i = 0; i < RecordCount(); ++i)
-            s += TDatArr::GetElemText(i, 0) + ":" + TDatArr::GetElemText(i, 1) + " ";
+        for (int32_t i = 0; i < view.Count(); ++i)
+            s += view.Column(Id).Text(i) + ":" + view.Column(Name).Text(i) + " ";
         return s;
     }
 

@@ -44,7 +44,7 @@ TEST_F(StoreTest, FilesHoldTheFieldsInOrder)
 {
     // Name, type id and width of each field; the primary key marked by its
     // next key value.
-    auto layout = [](TDatFile& f) {
+    auto layout = [](const TTable& f) {
         std::string t;
         for (const TFieldDesc& d : f.GetDescs())
             t += std::string(reinterpret_cast<const char*>(d.Name) + 1, d.Name[0]) + ":" +
