@@ -4,6 +4,7 @@
 
 #include "UAboutForm.h"
 #include "UAppSelect.h"
+#include "UCodePage.h"
 #include "UContacts.h"
 #include "UDataGrid.h"
 #include "UDateTime.h"
@@ -59,14 +60,15 @@ TMainFormStore* MainFormStore = nullptr;
 
 namespace {
 
-std::string Trimmed(const QString& text) { return text.trimmed().toStdString(); }
+// The edit's text without the white space around it.
+std::string TypedText(const QLineEdit* edit) { return TrimUnicodeSpace(edit->text().toStdString()); }
 
-// The edit's text without blanks around it; an edit that still shows the
-// field's text gives that text untouched, so its bytes stay as they are.
+// TypedText; an edit that still shows the field's text gives that text
+// untouched, so its bytes stay as they are.
 std::string EditedText(const QLineEdit* edit, const TField& field)
 {
     const std::string shown = field.GetText();
-    return edit->text() == QString::fromStdString(shown) ? shown : Trimmed(edit->text());
+    return edit->text() == QString::fromStdString(shown) ? shown : TypedText(edit);
 }
 
 // The goods grid stands right of the entry panel; the movements grid is as
@@ -591,12 +593,12 @@ void TMainFormStore::StartBooking(TStoreMode mode)
 
 void TMainFormStore::PostEdit()
 {
-    const std::string code = Trimmed(Panel->EditCode->text());
-    const std::string name = Trimmed(Panel->EditName->text());
-    const std::string cost = Trimmed(Panel->EditCost->text());
-    const std::string weight = Trimmed(Panel->EditWeight->text());
-    const std::string packs = Trimmed(Panel->EditPCount->text());
-    const std::string note = Trimmed(Panel->EditNote->text());
+    const std::string code = TypedText(Panel->EditCode);
+    const std::string name = TypedText(Panel->EditName);
+    const std::string cost = TypedText(Panel->EditCost);
+    const std::string weight = TypedText(Panel->EditWeight);
+    const std::string packs = TypedText(Panel->EditPCount);
+    const std::string note = TypedText(Panel->EditNote);
     switch (Store.GetMode()) {
     case smInsert:
         if (!Store.CanInsert(cost, weight, packs)) {

@@ -57,7 +57,7 @@ void TProgOptions::SetNumber(TCardinalParam& param, uint32_t value)
 
 void TProgOptions::SetTrimmed(TStringParam& param, const std::string& value)
 {
-    const std::string trimmed = TrimText(value);
+    const std::string trimmed = TrimBlanksAndControls(value);
     if (param.GetValue() != trimmed)
         param.SetValue(trimmed);
 }
@@ -70,7 +70,7 @@ int TProgOptions::Width(TCardinalParam& param, int defaultWidth)
 
 TDateTime TProgOptions::GetTestDate() { return CardinalToDate(FTestDate->GetValue()); }
 void TProgOptions::SetTestDate(TDateTime value) { SetNumber(*FTestDate, DateToCardinal(value)); }
-std::string TProgOptions::GetLastVersion() { return TrimText(FLastVersion->GetValue()); }
+std::string TProgOptions::GetLastVersion() { return TrimBlanksAndControls(FLastVersion->GetValue()); }
 void TProgOptions::SetLastVersion(const std::string& value) { SetTrimmed(*FLastVersion, value); }
 
 int TProgOptions::GetLeft() { return static_cast<int32_t>(FLeft->GetValue()); }
@@ -107,12 +107,12 @@ void TProgOptions::SetMovesCountPWidth(int value) { SetNumber(*FMovesCountPWidth
 int TProgOptions::GetMovesSumWidth() { return Width(*FMovesSumWidth, 65); }
 void TProgOptions::SetMovesSumWidth(int value) { SetNumber(*FMovesSumWidth, static_cast<uint32_t>(value)); }
 
-std::string TProgOptions::GetLastCopy() { return TrimText(FLastCopy->GetValue()); }
+std::string TProgOptions::GetLastCopy() { return TrimBlanksAndControls(FLastCopy->GetValue()); }
 void TProgOptions::SetLastCopy(const std::string& value) { SetTrimmed(*FLastCopy, value); }
 
 TLanguage TProgOptions::GetLanguage()
 {
-    const std::string code = TrimText(FProgLang->GetValue());
+    const std::string code = TrimBlanksAndControls(FProgLang->GetValue());
     for (TLanguage language : {langRussian, langUkrainian})
         if (code == LangCodes[static_cast<size_t>(language)])
             return language;

@@ -217,6 +217,14 @@ size_t ControlSpan(std::string_view s, size_t pos, size_t len)
     return len == 1 && s[pos] == '\r' && pos + 1 < s.size() && s[pos + 1] == '\n' ? 2 : len;
 }
 
+// QChar::isSpace.
+bool IsUnicodeSpace(char32_t c)
+{
+    return c == 0x20 || (c >= 0x09 && c <= 0x0D) || c == 0x85 || c == 0xA0 || c == 0x1680 ||
+           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
+           c == 0x3000;
+}
+
 } // namespace
 
 std::string OneLine(std::string_view text)
@@ -236,6 +244,26 @@ std::string OneLine(std::string_view text)
     if (done == 0) return std::string(text);
     out.append(text, done);
     return out;
+}
+
+std::string TrimUnicodeSpace(std::string_view text)
+{
+    size_t b = 0, e = text.size();
+    while (b < e) {
+        const TDecoded d = DecodeAt(text, b);
+        if (!d.Ok || !IsUnicodeSpace(d.Char)) break;
+        b += d.Len;
+    }
+    while (e > b) {
+        // The last character starts at most three continuation bytes back.
+        size_t from = e - 1;
+        while (from > b && e - from < 4 && (static_cast<unsigned char>(text[from]) & 0xC0) == 0x80)
+            --from;
+        const TDecoded d = DecodeAt(text, from);
+        if (!d.Ok || from + d.Len != e || !IsUnicodeSpace(d.Char)) break;
+        e = from;
+    }
+    return std::string(text.substr(b, e - b));
 }
 
 void AppendUtf8(std::string& out, char32_t c)

@@ -21,6 +21,12 @@ bool IsControlChar(char32_t c);
 // names, notes and codes are one line. Bytes of invalid UTF-8 stay.
 std::string OneLine(std::string_view text);
 
+// The UTF-8 text without the white space of Unicode around it, as
+// QString::trimmed takes it off: tab to carriage return, blank, U+0085, the
+// no-break space and every other space, line and paragraph separator. A
+// byte that starts no character is no white space.
+std::string TrimUnicodeSpace(std::string_view text);
+
 // Cp1251ToUtf8 and AppendCp1251AsUtf8 of the one-line text: a control
 // byte (and 0x98, which 1251 leaves undefined) shows as a blank, a CR LF
 // pair as one.

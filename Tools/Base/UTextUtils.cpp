@@ -13,7 +13,7 @@ char LowerAscii(char c)
 
 } // namespace
 
-std::string TrimText(std::string_view text) { return std::string(TrimView(text)); }
+std::string TrimBlanksAndControls(std::string_view text) { return std::string(TrimView(text)); }
 
 std::string_view TrimView(std::string_view text)
 {
@@ -23,6 +23,14 @@ std::string_view TrimView(std::string_view text)
     while (e > b && static_cast<unsigned char>(text[e - 1]) <= ' ')
         --e;
     return text.substr(b, e - b);
+}
+
+std::string TrimBlanksAndTabs(std::string_view text)
+{
+    const size_t first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos)
+        return "";
+    return std::string(text.substr(first, text.find_last_not_of(" \t") - first + 1));
 }
 
 bool AsciiSameText(std::string_view a, std::string_view b)

@@ -11,15 +11,6 @@ namespace {
 
 const char* const Utf8Bom = "\xEF\xBB\xBF";
 
-std::string Trim(const std::string& s)
-{
-    const auto first = s.find_first_not_of(" \t");
-    if (first == std::string::npos)
-        return "";
-    const auto last = s.find_last_not_of(" \t");
-    return s.substr(first, last - first + 1);
-}
-
 } // namespace
 
 TIniFile::TIniFile(std::string fileName) : FFileName(std::move(fileName))
@@ -34,11 +25,11 @@ TIniFile::TIniFile(std::string fileName) : FFileName(std::move(fileName))
         data.erase(0, 3);
     Section* current = nullptr;
     for (const std::string& raw : SplitLines(data)) {
-        const std::string line = Trim(raw);
+        const std::string line = TrimBlanksAndTabs(raw);
         if (line.empty())
             continue;
         if (line.front() == '[' && line.back() == ']') {
-            const std::string name = Trim(line.substr(1, line.size() - 2));
+            const std::string name = TrimBlanksAndTabs(line.substr(1, line.size() - 2));
             current = nullptr;
             for (auto& s : FImage.Sections)
                 if (AsciiSameText(s.Name, name))
@@ -51,9 +42,9 @@ TIniFile::TIniFile(std::string fileName) : FFileName(std::move(fileName))
         }
         Line entry;
         const auto eq = raw.find('=');
-        if (line.front() != ';' && eq != std::string::npos && !Trim(raw.substr(0, eq)).empty()) {
+        if (line.front() != ';' && eq != std::string::npos && !TrimBlanksAndTabs(raw.substr(0, eq)).empty()) {
             entry.IsKey = true;
-            entry.Key = Trim(raw.substr(0, eq));
+            entry.Key = TrimBlanksAndTabs(raw.substr(0, eq));
             entry.Value = raw.substr(eq + 1);
         } else {
             entry.Value = raw;

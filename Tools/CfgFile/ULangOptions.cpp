@@ -19,14 +19,14 @@ TLangOptions::~TLangOptions() = default;
 
 void TLangOptions::SetTestDate(const std::string& text)
 {
-    const std::string value = TrimText(text);
+    const std::string value = TrimBlanksAndControls(text);
     if (FTestDate->GetValue() != value)
         FTestDate->SetValue(value);
 }
 
 void TLangOptions::SetLastVersion(const std::string& text)
 {
-    const std::string value = TrimText(text);
+    const std::string value = TrimBlanksAndControls(text);
     if (FLastVersion->GetValue() != value)
         FLastVersion->SetValue(value);
 }

@@ -197,6 +197,23 @@ TEST(CodePage, ValidityOfUtf8)
         EXPECT_EQ(tv::IsValidUtf8(c.Bytes), c.Valid) << c.Name;
 }
 
+// Bytes that are no character stop the Unicode trim; the white space after
+// them stays, at either end.
+TEST(CodePage, TrimUnicodeSpaceStopsAtInvalidBytes)
+{
+    struct Case { const char* Name; std::string Text, Trimmed; };
+    const Case cases[] = {
+        {"all white space", " \t\xC2\xA0\xE3\x80\x80\r\n", ""},
+        {"a lead byte without its continuation", "\xC2 Tea \xA0", "\xC2 Tea \xA0"},
+        {"a blank's overlong encoding", "\xC0\xA0Tea\xC0\xA0", "\xC0\xA0Tea\xC0\xA0"},
+        {"a cut no-break space at the end", "Tea \xC2", "Tea \xC2"},
+        {"white space behind an invalid byte", "\xA0 Tea \x80 ", "\xA0 Tea \x80"},
+        {"a thin space behind four-byte letters", "\xF0\x9F\x98\x80\xE2\x80\x89", "\xF0\x9F\x98\x80"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(tv::TrimUnicodeSpace(c.Text), c.Trimmed) << c.Name;
+}
+
 TEST(CodePage, LengthLeftAndUpperCaseCountCharacters)
 {
     EXPECT_EQ(tv::Utf8Length("Дата1"), 5u);

@@ -4,16 +4,25 @@
 
 namespace {
 
-TEST(TextUtils, TrimTextDropsBlanksAndControlsAtBothEnds)
+// Each trim takes off its own set at both ends and nothing inside.
+TEST(TextUtils, TrimsDropTheirSetAtBothEnds)
 {
-    const std::vector<std::pair<std::string, std::string>> cases = {
-        {"  a b \t", "a b"},
-        {"\r\n\x01 12.10.2025\x1F", "12.10.2025"},
-        {"   ", ""},
-        {"", ""},
-        {"\xD0\x9A\xD0\xBE\xD0\xB4 ", "\xD0\x9A\xD0\xBE\xD0\xB4"},
+    const struct {
+        std::string Text, BlanksAndControls, BlanksAndTabs;
+    } cases[] = {
+        {"  a b \t", "a b", "a b"},
+        {"\r\n\x01 12.10.2025\x1F", "12.10.2025", "\r\n\x01 12.10.2025\x1F"},
+        {"\t\r Key \r", "Key", "\r Key \r"},
+        {"   ", "", ""},
+        {"", "", ""},
+        {"\xD0\x9A\xD0\xBE\xD0\xB4 ", "\xD0\x9A\xD0\xBE\xD0\xB4", "\xD0\x9A\xD0\xBE\xD0\xB4"},
+        {"\xC2\xA0x\xC2\xA0", "\xC2\xA0x\xC2\xA0", "\xC2\xA0x\xC2\xA0"},  // a no-break space stays
     };
-    for (const auto& [text, trimmed] : cases) EXPECT_EQ(tv::TrimText(text), trimmed) << text;
+    for (const auto& c : cases) {
+        EXPECT_EQ(tv::TrimBlanksAndControls(c.Text), c.BlanksAndControls) << c.Text;
+        EXPECT_EQ(tv::TrimView(c.Text), c.BlanksAndControls) << c.Text;
+        EXPECT_EQ(tv::TrimBlanksAndTabs(c.Text), c.BlanksAndTabs) << c.Text;
+    }
 }
 
 TEST(TextUtils, AsciiSameTextFoldsOnlyLatinLetters)

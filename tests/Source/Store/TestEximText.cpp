@@ -480,7 +480,7 @@ std::string Ungrouped(const std::string& whole, bool comma)
 
 std::string Money(const std::string& text, char decimal, bool decimalComma)
 {
-    std::string s = TrimText(text);
+    std::string s = TrimBlanksAndControls(text);
     if (s.empty())
         return "0.00";
     const std::string marks = std::string(".") + decimal + (decimalComma ? "," : "");
@@ -506,7 +506,7 @@ bool Line(const std::string& line, TCsvSeparators sep, TCsvGoods& goods)
         return false;
     const std::string code = CsvUnquote(fields[0]);
     const bool cell = ExcelTextValue(code) != code;
-    goods.Code = cell ? ExcelTextValue(code) : TrimText(code);
+    goods.Code = cell ? ExcelTextValue(code) : TrimBlanksAndControls(code);
     if (!cell && DigitsOnly(goods.Code) != goods.Code)
         return false;
     goods.Name = ExcelTextValue(CsvUnquote(fields[1]));
@@ -514,7 +514,7 @@ bool Line(const std::string& line, TCsvSeparators sep, TCsvGoods& goods)
     const auto decimalComma = [&](const std::string& field) { return sep.List == ',' && CsvUnquote(field) != field; };
     goods.Price = Money(CsvUnquote(fields[2]), sep.Decimal, decimalComma(fields[2]));
     goods.Quantity = Money(CsvUnquote(fields[4]), sep.Decimal, decimalComma(fields[4]));
-    goods.Packages = Ungrouped(TrimText(CsvUnquote(fields[5])), false);
+    goods.Packages = Ungrouped(TrimBlanksAndControls(CsvUnquote(fields[5])), false);
     return !goods.Packages.empty() && DigitsOnly(goods.Packages) == goods.Packages;
 }
 
@@ -533,7 +533,7 @@ bool Header(const std::string& text, int language, char separator)
 
 bool AnyHeaderLine(const std::string& line, char localeSeparator)
 {
-    const std::string text = TrimText(line);
+    const std::string text = TrimBlanksAndControls(line);
     if (text.size() > 256)
         return false;
     for (int language = 0; language < LanguageCount; ++language)
