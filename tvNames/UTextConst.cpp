@@ -2,6 +2,7 @@
 
 #include "ULangTexts.h"
 #include "UException.h"
+#include "USetupNames.h"
 
 namespace tv {
 
@@ -40,7 +41,8 @@ void LoadEnglishTexts() { TextTable.Load(EngTexts); }
 
 void LoadLanguageTexts(int language)
 {
-    TextTable.Load(language == 0 ? RusTexts : language == 1 ? UkrTexts : EngTexts);
+    const TLanguage lang = LanguageOf(language);
+    TextTable.Load(lang == langRussian ? RusTexts : lang == langUkrainian ? UkrTexts : EngTexts);
 }
 
 std::string FormatDateTimeText(TDateTime value) {

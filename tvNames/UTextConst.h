@@ -57,7 +57,7 @@ extern TTextTable TextTable;
 void LoadRussianTexts();
 void LoadUkrainianTexts();
 void LoadEnglishTexts();
-// By language code: 0 Russian, 1 Ukrainian, any other English.
+// By language number, as LanguageOf reads it.
 void LoadLanguageTexts(int language);
 
 // " dd mmmm yyyy, hh:nn:ss " under TextTable's format settings (mmmm the

@@ -107,10 +107,10 @@ std::string FileNameOf(const std::string& path)
     return QFileInfo(QString::fromStdString(path)).fileName().toStdString();
 }
 
-const auto& ExportTexts(const TInOut& item) { return CsvExportTexts[item.GetLanguage() % LanguageCount]; }
-const auto& ImportTexts(const TInOut& item) { return CsvImportTexts[item.GetLanguage() % LanguageCount]; }
-const auto& TxtTexts(const TInOut& item) { return TxtExportTexts[item.GetLanguage() % LanguageCount]; }
-const auto& ReportTexts(const TInOut& item) { return ListReportTexts[item.GetLanguage() % LanguageCount]; }
+const auto& ExportTexts(const TInOut& item) { return CsvExportTexts[LanguageOf(item.GetLanguage())]; }
+const auto& ImportTexts(const TInOut& item) { return CsvImportTexts[LanguageOf(item.GetLanguage())]; }
+const auto& TxtTexts(const TInOut& item) { return TxtExportTexts[LanguageOf(item.GetLanguage())]; }
+const auto& ReportTexts(const TInOut& item) { return ListReportTexts[LanguageOf(item.GetLanguage())]; }
 
 // The goods records' texts read through a record view. The date texts are
 // made by the field when this is made; ForEach then only reads the records'

@@ -34,7 +34,7 @@ bool MakeSafetyCopy(const TInOut& item)
     if (!saved)
         ShowOneButton(TextTable[SlotBackupCopyFailed] + "\r\n" + folder +
                           (reason.empty() ? "" : "\r\n" + reason) + "\r\n" +
-                          CsvImportTexts[item.GetLanguage() % LanguageCount][ciNotRun],
+                          CsvImportTexts[LanguageOf(item.GetLanguage())][ciNotRun],
                       TextTable[SlotBackupCaption], MB_ICONEXCLAMATION);
     return saved;
 }

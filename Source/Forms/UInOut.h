@@ -6,6 +6,7 @@
 // run between the window's begin-work and end-work.
 
 #include "UEximText.h"
+#include "USetupNames.h"
 #include "UStoreData.h"
 
 #include <QObject>
@@ -28,7 +29,7 @@ class TPrintManager;
 // message for any other failure of the system, nothing for the rest.
 std::string FailureReason(const std::exception& e);
 
-// Language index: 0 Russian, 1 Ukrainian, 2 English.
+// Language number: 0 Russian, 1 Ukrainian, any other English (LanguageOf).
 class TInOut {
 public:
     virtual ~TInOut() = default;

@@ -11,4 +11,10 @@ enum TLanguage : int { langRussian = 0, langUkrainian = 1, langEnglish = 2 };
 
 inline constexpr std::array<std::string_view, 3> LangCodes{"RUS", "UKR", "ENG"};
 
+// The language of a number: 0 Russian, 1 Ukrainian, any other English.
+constexpr TLanguage LanguageOf(int number)
+{
+    return number == langRussian || number == langUkrainian ? TLanguage(number) : langEnglish;
+}
+
 } // namespace tv
