@@ -175,17 +175,11 @@ bool TryEncodeTime(int hour, int min, int sec, int msec, TDateTime& result)
     return true;
 }
 
-TDateTime EncodeTime(int hour, int min, int sec, int msec)
-{
-    TDateTime result;
-    if (!TryEncodeTime(hour, min, sec, msec, result)) throw EConvertError("Invalid argument to time encode");
-    return result;
-}
-
 TDateTime EncodeDateTime(int year, int month, int day, int hour, int min, int sec, int msec)
 {
     const TDateTime date = EncodeDate(year, month, day);
-    const TDateTime time = EncodeTime(hour, min, sec, msec);
+    TDateTime time;
+    if (!TryEncodeTime(hour, min, sec, msec, time)) throw EConvertError("Invalid argument to time encode");
     return date >= 0 ? date + time : date - time;
 }
 
@@ -199,6 +193,9 @@ bool TryDecodeDate(TDateTime value, int& year, int& month, int& day)
     return true;
 }
 
+namespace {
+
+// The time of day of a value; all 0 for NaN or infinity.
 void DecodeTime(TDateTime value, int& hour, int& min, int& sec, int& msec)
 {
     hour = min = sec = msec = 0;
@@ -212,6 +209,8 @@ void DecodeTime(TDateTime value, int& hour, int& min, int& sec, int& msec)
     min = static_cast<int>(ms % 60);
     hour = static_cast<int>(ms / 60);
 }
+
+} // namespace
 
 bool TryDecodeDateTime(TDateTime value, int& year, int& month, int& day,
                        int& hour, int& min, int& sec, int& msec)
@@ -284,17 +283,12 @@ std::string DateToStr(TDateTime value, const TFormatSettings& settings)
     return FormatDateTime(settings.ShortDateFormat, value, settings);
 }
 
-std::string TimeToStr(TDateTime value, const TFormatSettings& settings)
-{
-    return FormatDateTime(settings.LongTimeFormat, value, settings);
-}
-
 std::string DateTimeToStr(TDateTime value, const TFormatSettings& settings)
 {
     std::string text = DateToStr(value, settings);
     int hour, min, sec, msec;
     DecodeTime(value, hour, min, sec, msec);
-    if (hour != 0 || min != 0 || sec != 0) text += ' ' + TimeToStr(value, settings);
+    if (hour != 0 || min != 0 || sec != 0) text += ' ' + FormatDateTime(settings.LongTimeFormat, value, settings);
     return text;
 }
 
@@ -316,14 +310,6 @@ bool TryStrToDateTime(const std::string& text, TDateTime& result, const TFormatS
     if (pos != text.size()) return false;
     result = date >= 0 ? date + time : date - time;
     return true;
-}
-
-TDateTime StrToDateTime(const std::string& text, const TFormatSettings& settings)
-{
-    TDateTime result;
-    if (!TryStrToDateTime(text, result, settings))
-        throw EConvertError("'" + text + "' is not a valid date and time");
-    return result;
 }
 
 TDateTime Now()

@@ -35,14 +35,13 @@ TDateTime EncodeDate(int year, int month, int day);
 
 // hour 0..23, min 0..59, sec 0..59, msec 0..999; the result is a fraction of a day.
 bool TryEncodeTime(int hour, int min, int sec, int msec, TDateTime& result);
-TDateTime EncodeTime(int hour, int min, int sec, int msec);
 
+// As TryEncodeDate and TryEncodeTime; invalid parts raise EConvertError.
 TDateTime EncodeDateTime(int year, int month, int day, int hour, int min, int sec, int msec);
 
 // Splits a value into its parts; false for NaN, infinity or a date outside
 // the years 1..9999 (the parts are then 0).
 bool TryDecodeDate(TDateTime value, int& year, int& month, int& day);
-void DecodeTime(TDateTime value, int& hour, int& min, int& sec, int& msec);
 bool TryDecodeDateTime(TDateTime value, int& year, int& month, int& day,
                        int& hour, int& min, int& sec, int& msec);
 
@@ -53,9 +52,8 @@ std::string FormatDateTime(const std::string& format, TDateTime value,
 
 // The value in the short date format.
 std::string DateToStr(TDateTime value, const TFormatSettings& settings = FormatSettings());
-// The value in the long time format.
-std::string TimeToStr(TDateTime value, const TFormatSettings& settings = FormatSettings());
-// The date, then a space and the time unless hours, minutes and seconds are all 0.
+// The date, then a space and the time in the long time format unless hours,
+// minutes and seconds are all 0.
 std::string DateTimeToStr(TDateTime value, const TFormatSettings& settings = FormatSettings());
 
 // Parses a date in the settings' order and separator, optionally followed by
@@ -63,9 +61,6 @@ std::string DateTimeToStr(TDateTime value, const TFormatSettings& settings = For
 // trailing spaces are allowed; a year of one or two digits means 1950..2049.
 bool TryStrToDateTime(const std::string& text, TDateTime& result,
                       const TFormatSettings& settings = FormatSettings());
-// As TryStrToDateTime; a text that does not parse raises EConvertError.
-TDateTime StrToDateTime(const std::string& text,
-                        const TFormatSettings& settings = FormatSettings());
 
 // The local date and time now; Date() is its date part.
 TDateTime Now();

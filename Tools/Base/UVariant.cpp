@@ -2,14 +2,6 @@
 
 namespace tv {
 
-TVariant TVariant::Smallint(int16_t value)
-{
-    TVariant v;
-    v.FVarType = varSmallint;
-    v.FInt = value;
-    return v;
-}
-
 TVariant TVariant::Double(double value)
 {
     TVariant v;
@@ -23,14 +15,6 @@ TVariant TVariant::DateTime(double value)
     TVariant v;
     v.FVarType = varDate;
     v.FDouble = value;
-    return v;
-}
-
-TVariant TVariant::WideString(const std::string& text)
-{
-    TVariant v;
-    v.FVarType = varOleStr;
-    v.FStr = text;
     return v;
 }
 

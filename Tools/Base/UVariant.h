@@ -9,11 +9,9 @@ namespace tv {
 
 enum : uint16_t {
     varEmpty = 0,
-    varSmallint = 2,
     varInteger = 3,
     varDouble = 5,
     varDate = 7,
-    varOleStr = 8,
     varBoolean = 11,
     varLongWord = 19,
     varString = 256,
@@ -30,11 +28,8 @@ public:
     TVariant(const char* text) : FVarType(varString), FStr(text) {}
     TVariant(const std::string& text) : FVarType(varString), FStr(text) {}
 
-    static TVariant Smallint(int16_t value);
     static TVariant Double(double value);
     static TVariant DateTime(double value);
-    // A wide string; the text is UTF-8.
-    static TVariant WideString(const std::string& text);
     // The same value marked as held by reference (varByRef set).
     static TVariant ByRef(const TVariant& value);
 

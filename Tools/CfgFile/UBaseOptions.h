@@ -31,7 +31,6 @@ public:
     ICfgReader(const ICfgReader&) = delete;
     ICfgReader& operator=(const ICfgReader&) = delete;
 
-    TParam* Param() const { return FParam; }
     // Both may raise; the store's callers catch.
     virtual void ReadIni(const TIniFile& ini) = 0;
     virtual void WriteIni(TIniFile& ini) = 0;

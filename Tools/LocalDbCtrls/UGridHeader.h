@@ -24,7 +24,6 @@ public:
     // Builds the changer over the present section widths; called once the
     // sections exist.
     void CreateChanger();
-    TWidthChanger* Changer() const { return FChanger.get(); }
 
     // Section Index grows by Change and the next one shrinks by it (each kept
     // at 12 pixels at least), and the new widths become the base of later

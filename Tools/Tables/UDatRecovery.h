@@ -42,9 +42,8 @@ public:
     // fields and in Descs; true when a descriptor changed.
     bool MendKeys(std::vector<TFieldDesc>& Descs);
 
-    // Where the counted records end; the bytes to cut off, past the kept
-    // group if any.
-    int32_t CountedEnd() const { return FCountedEnd; }
+    // Where the bytes to cut off begin: the counted records' end, past the
+    // kept group if any.
     int64_t CutAt() const { return FCountedEnd + FKeptBytes; }
     int64_t Tail() const { return FTail; }
     bool KeptGroup() const { return FKeptGroup; }

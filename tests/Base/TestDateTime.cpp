@@ -58,12 +58,13 @@ TEST(DateTime, InvalidPartsAreRefused)
 
 TEST(DateTime, TimeOfDayIsTheFraction)
 {
-    EXPECT_DOUBLE_EQ(tv::EncodeTime(12, 0, 0, 0), 0.5);
-    EXPECT_DOUBLE_EQ(tv::EncodeTime(6, 0, 0, 0), 0.25);
-    int h, n, s, z;
-    tv::DecodeTime(2.75, h, n, s, z);
+    EXPECT_DOUBLE_EQ(tv::EncodeDateTime(1899, 12, 30, 12, 0, 0, 0), 0.5);
+    EXPECT_DOUBLE_EQ(tv::EncodeDateTime(1899, 12, 30, 6, 0, 0, 0), 0.25);
+    EXPECT_THROW(tv::EncodeDateTime(2024, 3, 7, 24, 0, 0, 0), tv::EConvertError);
+    int y, m, d, h, n, s, z;
+    ASSERT_TRUE(tv::TryDecodeDateTime(2.75, y, m, d, h, n, s, z));
     EXPECT_EQ(h, 18);
-    tv::DecodeTime(tv::EncodeTime(23, 59, 59, 999), h, n, s, z);
+    ASSERT_TRUE(tv::TryDecodeDateTime(tv::EncodeDateTime(1899, 12, 30, 23, 59, 59, 999), y, m, d, h, n, s, z));
     EXPECT_EQ(h * 10000000 + n * 100000 + s * 1000 + z, 235959999);
 }
 
@@ -72,7 +73,6 @@ TEST(DateTime, FormatsInCurrentSettings)
     tv::TFormatSettings fs;
     const double v = tv::EncodeDateTime(2024, 3, 7, 9, 5, 3, 0);
     EXPECT_EQ(tv::DateToStr(v, fs), "07.03.2024");
-    EXPECT_EQ(tv::TimeToStr(v, fs), "09:05:03");
     EXPECT_EQ(tv::DateTimeToStr(v, fs), "07.03.2024 09:05:03");
     EXPECT_EQ(tv::DateTimeToStr(tv::EncodeDate(2024, 3, 7), fs), "07.03.2024");
     fs.DateSeparator = '/';
@@ -103,9 +103,9 @@ TEST(DateTime, ParsesInCurrentSettings)
         {"07.03.1999", true, tv::EncodeDate(1999, 3, 7)},
         {"07.03.75", true, tv::EncodeDate(1975, 3, 7)},
         {"07.03.0049", true, tv::EncodeDate(49, 3, 7)},
-        {"07.03.2024 09:05:03", true, date + tv::EncodeTime(9, 5, 3, 0)},
-        {"07.03.2024 9:05", true, date + tv::EncodeTime(9, 5, 0, 0)},
-        {"12:30", true, tv::EncodeTime(12, 30, 0, 0)},
+        {"07.03.2024 09:05:03", true, tv::EncodeDateTime(2024, 3, 7, 9, 5, 3, 0)},
+        {"07.03.2024 9:05", true, tv::EncodeDateTime(2024, 3, 7, 9, 5, 0, 0)},
+        {"12:30", true, tv::EncodeDateTime(1899, 12, 30, 12, 30, 0, 0)},
         {"31.02.2024", false, 0},
         {"07/03/2024", false, 0},
         {"07.03", false, 0},
@@ -128,14 +128,14 @@ TEST(DateTime, ParsesInCurrentSettings)
     double v;
     ASSERT_TRUE(tv::TryStrToDateTime("3/7/2024", v, us));
     EXPECT_EQ(v, date);
-    EXPECT_THROW(tv::StrToDateTime("7.3.2024", us), tv::EConvertError);
+    EXPECT_FALSE(tv::TryStrToDateTime("7.3.2024", v, us));
 }
 
 TEST(DateTime, DefaultSettingsAreDayMonthYearWithPoints)
 {
     const tv::TFormatSettings& fs = tv::FormatSettings();
     EXPECT_EQ(tv::DateToStr(tv::EncodeDate(1999, 12, 31), fs), "31.12.1999");
-    EXPECT_EQ(tv::TimeToStr(tv::EncodeTime(1, 2, 3, 0), fs), "01:02:03");
+    EXPECT_EQ(tv::DateTimeToStr(tv::EncodeDateTime(1999, 12, 31, 1, 2, 3, 0), fs), "31.12.1999 01:02:03");
 }
 
 } // namespace
