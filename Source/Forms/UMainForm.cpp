@@ -695,7 +695,7 @@ void TMainFormStore::ChangePassword()
 void TMainFormStore::SaveBaseAs()
 {
     std::string folder = ProgOptions().GetLastCopy();
-    if (!BrowseForFolder(folder, 3, TextTable[SlotBackupCaption], TextTable[SlotChooseBackupFolder], "", "", this)) return;
+    if (!BrowseForFolder(folder, BrowseResizable, TextTable[SlotBackupCaption], TextTable[SlotChooseBackupFolder], "", "", this)) return;
     const bool saved = Store.SaveAs(folder);
     const std::string shown = "\r\n" + FitToMessageBox(folder, TMessageFit::PathLines);
     if (saved) {
@@ -715,7 +715,7 @@ void TMainFormStore::RestoreBaseFrom()
         folder = ProgramFolder() + HistFolder;
         if (!std::filesystem::is_directory(folder, ec)) folder.clear();
     }
-    if (!BrowseForFolder(folder, 1, TextTable[SlotRestoreCaption], TextTable[SlotChooseRestoreFolder], "", "", this)) return;
+    if (!BrowseForFolder(folder, BrowsePathInStatus, TextTable[SlotRestoreCaption], TextTable[SlotChooseRestoreFolder], "", "", this)) return;
     bool restored = false;
     std::exception_ptr error;
     try {

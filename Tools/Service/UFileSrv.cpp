@@ -29,13 +29,13 @@ void CentreOn(QWidget* dialog, QWidget* centreOn)
 unsigned BrowseFlags(int mode)
 {
     switch (mode) {
-    case 0:
+    case BrowsePathAsTitle:
         return BIF_RETURNONLYFSDIRS;
-    case 1:
+    case BrowsePathInStatus:
         return BIF_RETURNONLYFSDIRS | BIF_STATUSTEXT;
-    case 2:
+    case BrowsePathInEditBox:
         return BIF_RETURNONLYFSDIRS | BIF_EDITBOX;
-    case 3:
+    case BrowseResizable:
         return BIF_RETURNONLYFSDIRS | BIF_NEWDIALOGSTYLE;
     default:
         return 0;
@@ -52,8 +52,8 @@ bool BrowseForFolder(std::string& folder, int mode, const std::string& caption, 
     if (!cancelText.empty()) dialog.CancelButton()->setText(QString::fromStdString(cancelText));
 
     // The control that shows the chosen path; none shows it as status text.
-    QLabel* titlePath = mode == 0 ? dialog.Title() : nullptr;
-    QLineEdit* editPath = mode == 2 ? dialog.EditBox() : nullptr;
+    QLabel* titlePath = mode == BrowsePathAsTitle ? dialog.Title() : nullptr;
+    QLineEdit* editPath = mode == BrowsePathInEditBox ? dialog.EditBox() : nullptr;
     auto showPath = [&](const QString& path) {
         if (titlePath != nullptr)
             titlePath->setText(path);

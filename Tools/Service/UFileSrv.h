@@ -7,11 +7,15 @@ class QWidget;
 
 namespace tv {
 
+// The modes of BrowseForFolder, by how the dialog shows the chosen path.
+constexpr int BrowsePathAsTitle = 0;    // in place of the title
+constexpr int BrowsePathInStatus = 1;   // in a status line
+constexpr int BrowsePathInEditBox = 2;  // in an edit box
+constexpr int BrowseResizable = 3;      // not at all; a folder can be made
+
 // Shows the folder dialog over the active window and lets the user choose a
-// folder. mode 0: folders only, the chosen path shown in place of the
-// title; 1: with a status line that shows the path; 2: with an edit box
-// that shows it; 3: resizable, no path shown; other modes: no path shown
-// and OK for any item. Non-empty texts replace the dialog's caption, OK and
+// folder, OK for folders only in the four modes above; other modes show no
+// path and take any item. Non-empty texts replace the dialog's caption, OK and
 // Cancel texts; title is the text above the tree. The dialog starts at
 // folder (at the computer when empty) and is centred on centreOn when given.
 // OK is disabled while the current item is no existing folder. True with
