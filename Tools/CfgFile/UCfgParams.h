@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "UBaseOptions.h"
+#include "UException.h"
 
 namespace tv {
 
@@ -78,36 +79,37 @@ public:
     TRegStringParam(TCfgOptions* owner, std::string scName, std::string prName);
 };
 
-class ICfgCardinalReader : public ICfgReader {
+// A reader of the INI file that binds the routines of parameter class P.
+// The param must be given.
+template <class P, void (P::*ReadIniOf)(const TIniFile&), void (P::*WriteIniOf)(TIniFile&)>
+class TCfgReaderOf : public ICfgReader {
 public:
-    explicit ICfgCardinalReader(TCardinalParam* param);
-    void ReadIni(const TIniFile& ini) override;
-    void WriteIni(TIniFile& ini) override;
+    explicit TCfgReaderOf(P* param) : ICfgReader(param) { TV_ASSERT(param, "Not Assigned parent param"); }
+    void ReadIni(const TIniFile& ini) override { (static_cast<P*>(FParam)->*ReadIniOf)(ini); }
+    void WriteIni(TIniFile& ini) override { (static_cast<P*>(FParam)->*WriteIniOf)(ini); }
 };
 
-class IRegCardinalReader : public IRegReader {
+// The same with the registry's routines.
+template <class P, void (P::*ReadIniOf)(const TIniFile&), void (P::*WriteIniOf)(TIniFile&),
+          void (P::*ReadRegOf)(TRegistry&), void (P::*WriteRegOf)(TRegistry&)>
+class TRegReaderOf : public IRegReader {
 public:
-    explicit IRegCardinalReader(TCardinalParam* param);
-    void ReadIni(const TIniFile& ini) override;
-    void WriteIni(TIniFile& ini) override;
-    void ReadReg(TRegistry& reg) override;
-    void WriteReg(TRegistry& reg) override;
+    explicit TRegReaderOf(P* param) : IRegReader(param) { TV_ASSERT(param, "Not assigned parent param"); }
+    void ReadIni(const TIniFile& ini) override { (static_cast<P*>(FParam)->*ReadIniOf)(ini); }
+    void WriteIni(TIniFile& ini) override { (static_cast<P*>(FParam)->*WriteIniOf)(ini); }
+    void ReadReg(TRegistry& reg) override { (static_cast<P*>(FParam)->*ReadRegOf)(reg); }
+    void WriteReg(TRegistry& reg) override { (static_cast<P*>(FParam)->*WriteRegOf)(reg); }
 };
 
-class ICfgStringReader : public ICfgReader {
-public:
-    explicit ICfgStringReader(TStringParam* param);
-    void ReadIni(const TIniFile& ini) override;
-    void WriteIni(TIniFile& ini) override;
-};
-
-class IRegStringReader : public IRegReader {
-public:
-    explicit IRegStringReader(TStringParam* param);
-    void ReadIni(const TIniFile& ini) override;
-    void WriteIni(TIniFile& ini) override;
-    void ReadReg(TRegistry& reg) override;
-    void WriteReg(TRegistry& reg) override;
-};
+using ICfgCardinalReader =
+    TCfgReaderOf<TCardinalParam, &TCardinalParam::ReadCardinalIni, &TCardinalParam::WriteCardinalIni>;
+using IRegCardinalReader =
+    TRegReaderOf<TCardinalParam, &TCardinalParam::ReadCardinalIni, &TCardinalParam::WriteCardinalIni,
+                 &TCardinalParam::ReadCardinalReg, &TCardinalParam::WriteCardinalReg>;
+using ICfgStringReader =
+    TCfgReaderOf<TStringParam, &TStringParam::ReadStringIni, &TStringParam::WriteStringIni>;
+using IRegStringReader =
+    TRegReaderOf<TStringParam, &TStringParam::ReadStringIni, &TStringParam::WriteStringIni,
+                 &TStringParam::ReadStringReg, &TStringParam::WriteStringReg>;
 
 } // namespace tv
