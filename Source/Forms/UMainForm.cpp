@@ -405,11 +405,10 @@ void TMainFormStore::ShowCurrentGoods()
 void TMainFormStore::ShowMoves(int32_t goodsId)
 {
     TTableMoves& m = Store.Moves();
-    const TVariant first = TVariant::DateTime(EncodeDate(1, 1, 1));
     // The next goods after the largest id cannot be named; its key range
     // then runs to the end.
     const int32_t high = goodsId == INT32_MAX ? goodsId : goodsId + 1;
-    GridMoves->SetFilter(m.IndSD.get(), {goodsId, first}, {high, first});
+    GridMoves->SetFilter(m.IndSD.get(), TTableMoves::GoodsLowKey(goodsId), TTableMoves::GoodsLowKey(high));
     GridMoves->SetRow(GridMoves->RowCount() - 1);
 }
 

@@ -348,6 +348,7 @@ void TStore::BeginChange()
     // on the disk counts it.
     FMoves.Settle();
     FGoods.Settle();
+    DeleteMovesLeft();
 }
 
 void TStore::EditGoods(const std::string& ACode, const std::string& AName,
@@ -408,15 +409,23 @@ void TStore::DeleteGoods()
     const int32_t goodsID = FGoods.ID.GetValue();
     FMoves.SetIndex(FMoves.IndSD.get());
     BeginChange();
-    // The goods record goes first: from then on the history is only orphans.
+    // The goods record goes first: from then on the history is only orphans,
+    // which go before any other change should one of them fail to go now.
     FGoods.Delete();
-    try {
-        FMoves.FindKey(TTableMoves::GoodsLowKey(goodsID));
-        while (!FMoves.Eof() && FMoves.IDStore.GetValue() == goodsID && FMoves.RecordCount() > 0)
-            FMoves.Delete();
-    } catch (...) {
-        // The repair at the next open removes the movements left behind.
-    }
+    FMovesLeft = true;
+    FMovesLeftOf = goodsID;
+    DeleteMovesLeft();
+}
+
+void TStore::DeleteMovesLeft()
+{
+    if (!FMovesLeft)
+        return;
+    FMoves.SetIndex(FMoves.IndSD.get());
+    FMoves.FindKey(TTableMoves::GoodsLowKey(FMovesLeftOf));
+    while (!FMoves.Eof() && FMoves.IDStore.GetValue() == FMovesLeftOf && FMoves.RecordCount() > 0)
+        FMoves.Delete();
+    FMovesLeft = false;
 }
 
 bool TStore::CanInsert(const std::string& APrice, const std::string& AQuantity,
@@ -569,13 +578,16 @@ void TStore::Open(bool Create, const std::string& Folder)
 void TStore::Close()
 {
     // What a failed change left unsettled goes on the disk while it can;
-    // else the next open mends it as a cut's.
+    // else the next open mends it as a cut's, and says so. (A close cannot
+    // refuse: "Save to..." and a restore copy the files all the same, and
+    // the copy's open mends it.)
     if (FGoods.GetState() != tsClosed && FMoves.GetState() != tsClosed) {
         try {
             BeginChange();
         } catch (...) {
         }
     }
+    FMovesLeft = false;
     if (FGoods.GetState() != tsClosed)
         FGoods.Close();
     if (FMoves.GetState() != tsClosed)

@@ -94,8 +94,12 @@ public:
     // write puts the goods and its movements back as they were.
     void EditGoods(const std::string& ACode, const std::string& AName,
                    const std::string& APrice);
-    // Removes the goods and its movements. Once the goods record is gone the
-    // deletion counts as done; movements it leaves behind go at the next Open.
+    // Removes the goods and its movements, the goods record first. A failed
+    // write raises, also once the goods record is gone: the movements not
+    // yet removed then stay in memory as on the disk, and go before the next
+    // change (which raises, changing nothing else, while they cannot go) or
+    // at the close; should the close fail to remove them too, the next Open
+    // does, and says so.
     void DeleteGoods();
 
     // Pre-checks with the operations' texts; they never raise.
@@ -167,9 +171,12 @@ private:
     void Book(bool Received, const std::string& AQuantity, const std::string& APackages,
               const std::string& ANote);
     // Fails unless both files are still the ones opened, and puts what a
-    // failed change left on either disk in line with memory; before the
-    // first write of every change.
+    // failed change left on either disk in line with memory, the movements
+    // a failed deletion left included; before the first write of every
+    // change.
     void BeginChange();
+    // The movements of the goods a failed deletion removed, if any.
+    void DeleteMovesLeft();
     uint32_t RepricedTotal(int32_t GoodsID, uint32_t Price);
     void ImportGroup(const TNewGoods* Lines, int32_t Count, const std::string& ANote);
     // Tells of the import whose mark the folder holds, from the goods
@@ -181,6 +188,10 @@ private:
     TTableMoves FMoves;
     TRepairReport FRepair;
     bool FRestoreFailureShown = false;
+    // A deletion removed the goods record of FMovesLeftOf, not yet all of
+    // its movements.
+    bool FMovesLeft = false;
+    int32_t FMovesLeftOf = 0;
 };
 
 extern TStore Store;

@@ -58,6 +58,24 @@ const std::array<uint16_t, 256>& LetterWeights()
 
 std::unique_ptr<TField> NoCreate(int32_t) { return nullptr; }
 
+// A date no change writes (NaN, an infinity, a day outside the years
+// 1..9999): the short date's shape with a question mark for every digit,
+// so that it shows as damaged and not as some date.
+bool Damaged(TDateTime value)
+{
+    int year, month, day;
+    return !TryDecodeDate(value, year, month, day);
+}
+
+std::string DamagedText(const TFormatSettings& settings)
+{
+    std::string text = DateToStr(EncodeDate(2000, 10, 10), settings);
+    for (char& c : text)
+        if (c >= '0' && c <= '9')
+            c = '?';
+    return text;
+}
+
 } // namespace
 
 const TFieldClass& TCompareStringField::ClassInfo()
@@ -90,6 +108,8 @@ std::string TShowDateTimeField::GetText() const
 {
     if (GetValue() == 0.0)
         return std::string();
+    if (Damaged(GetValue()))
+        return DamagedText(TextTable.LangFormatSettings);
     return DateTimeToStr(GetValue(), TextTable.LangFormatSettings);
 }
 
@@ -99,6 +119,8 @@ std::string TShowDateTimeField::DataToText(const void* data) const
     std::memcpy(&value, data, sizeof value);
     if (value == 0.0)
         return std::string();
+    if (Damaged(value))
+        return DamagedText(TextTable.LangFormatSettings);
     return DateToStr(value, TextTable.LangFormatSettings);
 }
 

@@ -20,7 +20,9 @@ public:
     int32_t CompareData(const void* a, const void* b) const override;
 };
 
-// A date-time field shown in the current language's formats; 0 is empty.
+// A date-time field shown in the current language's formats; 0 is empty,
+// and a date no change writes (NaN, an infinity, a day outside the years
+// 1..9999) shows as the short date with "?" for each digit ("??.??.????").
 class TShowDateTimeField : public TDateTimeField {
 public:
     TShowDateTimeField() : TDateTimeField(ClassInfo()) {}

@@ -9,6 +9,7 @@
 #include "UStoreTables.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <set>
 #include <vector>
@@ -44,6 +45,12 @@ void Post(TTable& table)
         table.Cancel();
         throw;
     }
+}
+
+// One date: equal, or the same bits (a damaged date, NaN, equals itself).
+bool SameDate(TDateTime a, TDateTime b)
+{
+    return a == b || std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b);
 }
 
 struct TGoods {
@@ -214,7 +221,7 @@ TNeed NeedOf(const TTableStore& Goods, const TTableMoves& Moves, const TGoods& g
         }
         if (!e.Reprice) {
             if (weight == e.Weight && pcount == e.PCount && sum == e.Sum)
-                return g.LastDate == e.LastDate ? nOK : nRewrite;
+                return SameDate(g.LastDate, e.LastDate) ? nOK : nRewrite;
             // A re-pricing cut after its last movement leaves the old value.
             if (weight == e.Weight && pcount == e.PCount)
                 return nRewrite;
@@ -267,7 +274,7 @@ constexpr size_t kGoodsPerPart = 8192;
 // one part.
 std::vector<TPart> SplitGoods(const TBookView& book, const std::vector<std::pair<int32_t, int32_t>>& goods)
 {
-    const size_t count = std::clamp<size_t>(goods.size() / kGoodsPerPart, 1, PartThreads());
+    const size_t count = std::clamp<size_t>(goods.size() / PartSize(kGoodsPerPart), 1, PartThreads());
     std::vector<TPart> parts;
     size_t first = 0;
     int32_t move = 0;
@@ -404,7 +411,7 @@ int Mend(TTableStore& Goods, TTableMoves& Moves, bool& Apart)
         if (e.Reprice)
             repaired += RepriceMovesOf(Moves, goodsID, Goods.Cost.GetValue());
         if (Goods.Weight.GetValue() != e.Weight || Goods.PCount.GetValue() != e.PCount ||
-            Goods.Sum.GetValue() != e.Sum || Goods.LastDate.GetValue() != e.LastDate) {
+            Goods.Sum.GetValue() != e.Sum || !SameDate(Goods.LastDate.GetValue(), e.LastDate)) {
             Goods.Edit();
             Goods.Weight.SetValue(e.Weight);
             Goods.PCount.SetValue(e.PCount);

@@ -3,6 +3,7 @@
 #include "UDateTime.h"
 #include "UStoreCopy.h"
 
+#include <limits>
 #include <utility>
 
 namespace tv {
@@ -75,7 +76,9 @@ TTableMoves::~TTableMoves()
 
 std::vector<TVariant> TTableMoves::GoodsLowKey(int32_t GoodsID)
 {
-    return {TVariant(GoodsID), TVariant::DateTime(EncodeDate(1, 1, 1))};
+    // The least date of the order: also a damaged date (NaN, an infinity, a
+    // day outside the calendar) of the goods sorts at or after it.
+    return {TVariant(GoodsID), TVariant::DateTime(-std::numeric_limits<double>::infinity())};
 }
 
 void TTableMoves::Open(bool CreateIfMissing)

@@ -68,7 +68,8 @@ public:
 
     // Opens the file, adds IndID and IndSD, selects IndSD and goes first.
     void Open(bool CreateIfMissing) override;
-    // The IndSD key at which the goods' movements begin.
+    // The IndSD key at which the goods' movements begin, whatever dates
+    // they hold; that of the next number is where they end.
     static std::vector<TVariant> GoodsLowKey(int32_t GoodsID);
 
     // The import's group append.

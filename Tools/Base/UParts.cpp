@@ -16,6 +16,8 @@ constexpr unsigned MostPartThreads = 4;
 
 // The count SetPartThreads gave; 0: none.
 std::atomic<unsigned> SetThreads{0};
+// The limit SetPartSize gave; 0: none.
+std::atomic<size_t> SetSize{0};
 
 // The CPUs the calling thread may run on; what the system says where the
 // mask cannot be read (more CPUs than a cpu_set_t holds).
@@ -45,6 +47,21 @@ TPartThreadsScope::TPartThreadsScope(unsigned Threads) : FFormer(SetThreads.load
 }
 
 TPartThreadsScope::~TPartThreadsScope() { SetPartThreads(FFormer); }
+
+size_t PartSize(size_t Normal)
+{
+    const size_t set = SetSize.load(std::memory_order_relaxed);
+    return set != 0 ? std::min(Normal, set) : Normal;
+}
+
+void SetPartSize(size_t Size) { SetSize.store(Size, std::memory_order_relaxed); }
+
+TPartSizeScope::TPartSizeScope(size_t Size) : FFormer(SetSize.load())
+{
+    SetPartSize(std::max<size_t>(Size, 1));
+}
+
+TPartSizeScope::~TPartSizeScope() { SetPartSize(FFormer); }
 
 void RunParts(size_t parts, const std::function<void(size_t part)>& work)
 {

@@ -27,6 +27,28 @@ private:
     unsigned FFormer;
 };
 
+// The least count of elements (records, goods) a unit gives each part of
+// split work: Normal, the unit's own, or less where SetPartSize lowered it,
+// so that tests take the paths of large data on small data.
+size_t PartSize(size_t Normal);
+
+// Makes PartSize answer at most Size (at least 1) from now on, on every
+// thread; 0 goes back to the units' own sizes. For tests: set it before the
+// work starts.
+void SetPartSize(size_t Size);
+
+// Sets PartSize's limit for its lifetime and puts the former one back.
+class TPartSizeScope {
+public:
+    explicit TPartSizeScope(size_t Size);
+    ~TPartSizeScope();
+    TPartSizeScope(const TPartSizeScope&) = delete;
+    TPartSizeScope& operator=(const TPartSizeScope&) = delete;
+
+private:
+    size_t FFormer;
+};
+
 // Runs work(0) .. work(parts - 1), part 0 on the calling thread and each
 // other on a thread of its own, and returns once all have ended. Parts must
 // not write what another part reads. Where a thread cannot be started its

@@ -1,6 +1,8 @@
 #include "UBaseFld.h"
 
+#include <bit>
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -237,6 +239,14 @@ TDateTime TDateTimeField::FromVariant(const TVariant& value)
 {
     if (value.VarType() != varDate) throw Exception("Тип варианта не является TDateTime");
     return value.AsDouble();
+}
+
+int32_t TDateTimeField::CompareValues(TDateTime a, TDateTime b)
+{
+    const bool nanA = std::isnan(a), nanB = std::isnan(b);
+    if (!nanA && !nanB) return Compare(a, b);
+    if (nanA != nanB) return nanA ? 1 : -1;
+    return Compare(std::bit_cast<uint64_t>(a), std::bit_cast<uint64_t>(b));
 }
 
 } // namespace tv

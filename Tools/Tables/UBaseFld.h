@@ -101,7 +101,11 @@ private:
 };
 
 // Date-time value, 0 meaning no date. Type id 4, letter "D". Shown empty for
-// 0, else the short date, then the long time unless it is 0:00:00. An edited
+// 0, else the short date, then the long time unless it is 0:00:00. Values
+// compare by a total order over every bit pattern, so that a damaged value
+// (which no change writes) cannot break a sort or a search: by value, with
+// -infinity the least and 0 and -0 equal, and every NaN after +infinity,
+// NaNs among themselves by their bits as an unsigned number. An edited
 // text: empty gives 0; else a date and optional time in the current format,
 // else "Неверно задана дата(время): " + text; a text put into a record must
 // not be empty. A variant must be varDate, else "Тип варианта не является
@@ -124,6 +128,7 @@ private:
     static TDateTime EditText(const std::string& text);
     static TDateTime DataFromText(const std::string& text);
     static TDateTime FromVariant(const TVariant& value);
+    static int32_t CompareValues(TDateTime a, TDateTime b);
 };
 
 // Texts of the boolean values, index 0 false and 1 true.

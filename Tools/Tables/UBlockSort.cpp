@@ -8,6 +8,7 @@
 
 #include "UBaseFld.h"
 #include "UChecked.h"
+#include "UException.h"
 #include "UIndex.h"
 #include "UParts.h"
 
@@ -25,15 +26,44 @@ bool SortPlaces(const TBlockView& v, const TIndex& index, std::vector<int32_t>& 
     return true;
 }
 
+namespace {
+
+const char* const SNoPermutation = "the places of a permutation name an element twice or none";
+
+// Element Base + i goes to place Base + To[i]; To must be a permutation.
+void PermuteChecked(const TBlockView& v, std::vector<int32_t>& to, int32_t base);
+
+} // namespace
+
+// The moves trust the places to be a permutation: each cycle ends where it
+// began only then. A sort that met an order that is not total could hand
+// over anything else, so they are checked first, before anything moves.
 void Permute(const TBlockView& v, std::vector<int32_t>& from, int32_t base)
 {
-    std::vector<int32_t> to(from.size());
-    for (size_t d = 0; d < from.size(); ++d) to[static_cast<size_t>(from[d] - base)] = static_cast<int32_t>(d);
+    const size_t n = from.size();
+    std::vector<int32_t> to(n, -1);
+    for (size_t d = 0; d < n; ++d) {
+        const int64_t at = int64_t(from[d]) - base;
+        TV_ASSERT(at >= 0 && at < int64_t(n) && to[static_cast<size_t>(at)] == -1, SNoPermutation);
+        to[static_cast<size_t>(at)] = static_cast<int32_t>(d);
+    }
     std::vector<int32_t>().swap(from);
-    PermuteTo(v, to, base);
+    PermuteChecked(v, to, base);
 }
 
 void PermuteTo(const TBlockView& v, std::vector<int32_t>& to, int32_t base)
+{
+    std::vector<bool> taken(to.size());
+    for (const int32_t place : to) {
+        TV_ASSERT(place >= 0 && size_t(place) < to.size() && !taken[size_t(place)], SNoPermutation);
+        taken[size_t(place)] = true;
+    }
+    PermuteChecked(v, to, base);
+}
+
+namespace {
+
+void PermuteChecked(const TBlockView& v, std::vector<int32_t>& to, int32_t base)
 {
     // Each cycle with one element in hand: it goes to its place and the
     // element found there is taken up next. A second walk runs kAhead
@@ -74,6 +104,8 @@ void PermuteTo(const TBlockView& v, std::vector<int32_t>& to, int32_t base)
     }
 }
 
+} // namespace
+
 namespace {
 
 // Above this many key slots per element the primary key is merge-sorted
@@ -81,7 +113,7 @@ namespace {
 constexpr int64_t kMaxSlotsPerElem = 4;
 constexpr int64_t kMinSlots = 1 << 16;
 // Below this many elements a sort runs on one thread.
-constexpr int32_t kElemsPerPart = 1 << 16;
+int32_t ElemsPerPart() { return static_cast<int32_t>(PartSize(1 << 16)); }
 
 // An index that starts with a plain integer field of a narrow range (the
 // goods number of the movements) is sorted by one stable counting pass over
@@ -117,7 +149,7 @@ bool SortByLeadingInteger(const TBlockView& v, const TIndex& index)
     // in its place, where its records lie together. A large block is sorted
     // in parts of whole runs in parallel, each part in its own elements.
     const size_t runs = next.size() - 1;
-    const size_t parts = v.Count >= kElemsPerPart ? PartThreads() : 1;
+    const size_t parts = v.Count >= ElemsPerPart() ? PartThreads() : 1;
     RunParts(parts, [&](size_t part) {
         std::vector<int32_t> from;
         for (size_t k = runs * part / parts; k < runs * (part + 1) / parts; ++k) {
@@ -167,7 +199,7 @@ bool SortByCopiedKeys(const TBlockView& v, const TIndex& index)
     const size_t at = 4 + static_cast<size_t>(index.LeadingFieldOffset());
     const auto size = static_cast<size_t>(index.KeySize());
     const auto count = static_cast<size_t>(v.Count);
-    const size_t parts = v.Count >= kElemsPerPart ? PartThreads() : 1;
+    const size_t parts = v.Count >= ElemsPerPart() ? PartThreads() : 1;
     const auto bound = [count, parts](size_t part) { return count * std::min(part, parts) / parts; };
     const auto less = [field](const TKey& a, const TKey& b) {
         const int32_t c = field->CompareData(a.Value, b.Value);

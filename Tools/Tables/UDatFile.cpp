@@ -510,6 +510,9 @@ void TDatFile::WriteRecord()
                 Write(old.data(), rs);
                 Flush();
             } catch (...) {
+                // The new bytes may be on the disk: the old ones go back
+                // before any other change.
+                KeepPending(FRecordOffset, std::move(old));
             }
             throw;
         }
@@ -552,9 +555,7 @@ void TDatFile::UndoRewrite(bool copied, const std::vector<uint8_t>& old)
             Flush();
         }
     } catch (...) {
-        FPendingCopy = true;
-        FPendingOffset = FRecordOffset;
-        FPendingRecord = old;
+        KeepPending(FRecordOffset, old);
         return;
     }
     try {
@@ -562,7 +563,20 @@ void TDatFile::UndoRewrite(bool copied, const std::vector<uint8_t>& old)
         Truncate();
         Flush();
     } catch (...) {
+        // A copy left past the records would finish the rewrite at the next
+        // open: it goes before any other change.
+        FTailDirty = true;
     }
+}
+
+// The record at Offset is to hold Record whole on the disk before any other
+// change: Settle writes it in place and cuts off whatever lies past the
+// records.
+void TDatFile::KeepPending(int32_t Offset, std::vector<uint8_t> Record)
+{
+    FPendingCopy = true;
+    FPendingOffset = Offset;
+    FPendingRecord = std::move(Record);
 }
 
 // A copy left by a rewrite whose undo failed stays needed until the record
@@ -597,9 +611,9 @@ void TDatFile::DeleteRecord()
     CheckNamed();
     Settle();
     const TSaved saved = Save();
-    uint8_t old[PrefixBytes];
+    std::vector<uint8_t> old(static_cast<size_t>(FHeader.RecordSize));
     Seek(FRecordOffset, 0);
-    Read(old, PrefixBytes);
+    Read(old.data(), FHeader.RecordSize);
     try {
         uint8_t mark[PrefixBytes] = {};
         PutInt(mark, -1);
@@ -614,8 +628,11 @@ void TDatFile::DeleteRecord()
         Restore(saved);
         try {
             Seek(FRecordOffset, 0);
-            Write(old, PrefixBytes);
+            Write(old.data(), PrefixBytes);
         } catch (...) {
+            // The mark may be on the disk: the record goes back whole
+            // before any other change.
+            KeepPending(FRecordOffset, std::move(old));
         }
         RestoreOnDisk();
         throw;

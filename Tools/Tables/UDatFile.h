@@ -120,8 +120,8 @@ public:
     // are cut off as ever.
     void SetKeepsGroupTail(bool Keep) { FKeepsGroupTail = Keep; }
 
-    // Puts the disk in line with memory: finishes a rewrite whose undo
-    // failed, writes a header that may not have reached the disk (a failed
+    // Puts the disk in line with memory: puts back a record whose undo
+    // failed (a rewrite's or a deletion's), writes a header that may not have reached the disk (a failed
     // change's, or a Deferred count's), and drops a group not counted.
     // Every change does it first.
     void Settle();
@@ -150,6 +150,7 @@ private:
     void Recover();
     void WriteMends(TDatRecovery& r);
     void UndoRewrite(bool copied, const std::vector<uint8_t>& old);
+    void KeepPending(int32_t Offset, std::vector<uint8_t> Record);
     void FreeBuiltFields();
 
     struct TSaved;
@@ -168,7 +169,8 @@ private:
     int64_t FFileSize = 0;  // as found by Open
     int32_t FOddStatusCount = 0;
     TScanSink* FScanSink = nullptr;
-    // A rewrite copy past the records that a failed undo left needed.
+    // A record that a failed undo left to be put back whole in place (a
+    // rewrite copy past the records may be needed until then).
     bool FPendingCopy = false;
     int32_t FPendingOffset = 0;
     std::vector<uint8_t> FPendingRecord;
