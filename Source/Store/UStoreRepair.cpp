@@ -513,8 +513,10 @@ TRepairReport RepairStore(TTableStore& Goods, TTableMoves& Moves)
         // Movements of goods not numbered yet must not pass to new goods.
         Moves.SetRecNo(Moves.RecordCount() - 1);
         const int32_t highest = Moves.IDStore.GetValue();
+        // Past the largest number there is none: new goods are then refused
+        // (their number would overflow) rather than take its movements.
         if (highest >= Goods.ID.GetNextKeyValue())
-            Goods.ID.SetNextKeyValue(CheckedAdd(highest, 1));
+            Goods.ID.SetNextKeyValue(highest < INT32_MAX ? highest + 1 : highest);
     }
     Goods.SetIndex(Goods.IndDate.get());
     Goods.First();

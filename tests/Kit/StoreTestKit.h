@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -146,7 +148,8 @@ inline void ExpectInvariants(TStore& store)
             EXPECT_EQ(g.Sum.GetValue(), 0u);
         }
         if (!list.empty()) {
-            EXPECT_EQ(g.LastDate.GetValue(), list.rbegin()->second.Date);
+            // The same bits: a damaged date (a NaN) too.
+            EXPECT_EQ(std::bit_cast<uint64_t>(g.LastDate.GetValue()), std::bit_cast<uint64_t>(list.rbegin()->second.Date));
         }
     }
 }

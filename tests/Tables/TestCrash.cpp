@@ -302,6 +302,56 @@ TEST(Crash, AFailedStepLeavesMemoryAndDiskAlike)
     }
 }
 
+// A change fails and so does the step that was to put the old bytes back:
+// the new bytes, or a deletion's mark, or a rewrite's copy past the
+// records, may be on the disk while memory holds the file as before. The
+// next change puts the disk in line with memory first, so that the next
+// start finds the record as memory held it.
+TEST(Crash, AFailedUndoIsPutRightBeforeTheNextChange)
+{
+    const struct {
+        const char* name;
+        std::function<void(Table&)> run;
+        int failSync, failWrite;
+    } cases[] = {
+        // The record's write, its flush (fails), the undo (fails).
+        {"rewrite in a sector", [](Table& t) { t.GoTo(2); t.G.Set("Plum, rewritten", 4294967295u); t.F.WriteRecord(); },
+         1, 2},
+        // The mark, the header, their flush (fails), the mark undone (fails).
+        {"delete", [](Table& t) { t.GoTo(0); t.F.DeleteRecord(); }, 1, 3},
+        // The copy, its flush, the record, its flush (fails), the undo and
+        // its flush, the copy cut off (fails).
+        {"rewrite across sectors",
+         [](Table& t) { t.GoTo(6); t.G.Set("Straddle, rewritten", 11); t.F.WriteRecord(); }, 2, 4},
+    };
+    const std::function<void(Table&)> next = [](Table& t) { t.GoTo(4); t.F.DeleteRecord(); };
+    std::string expected;
+    {
+        TFaultEnv env;
+        MakeStartFile(&env);
+        Table t(&env);
+        t.F.Open(false);
+        next(t);
+        t.F.Close();
+        expected = Reopen(&env);
+    }
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TFaultEnv env;
+        MakeStartFile(&env);
+        const std::string before = Reopen(&env);
+        Table t(&env);
+        t.F.Open(false);
+        env.FailSync(c.failSync);
+        env.FailWrite(c.failWrite);
+        EXPECT_FALSE(Returned([&] { c.run(t); }));
+        env.ClearFaults();
+        next(t);
+        t.F.Close();
+        EXPECT_EQ(Reopen(&env), expected);
+    }
+}
+
 namespace {
 
 // The same through the table, sorted by name: the records in memory after

@@ -29,6 +29,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <functional>
 #include <memory>
 
@@ -1148,6 +1149,46 @@ private slots:
         QCOMPARE(cells, expected);
         QCOMPARE(device.Log.front(), std::string("begin Остатки товара на складе"));
         QCOMPARE(device.Log.back(), std::string("end"));
+        QVERIFY(messages.Shown.empty());
+    }
+
+    // Dates no change writes (a NaN, the infinities, a day past the
+    // calendar) export and print as damaged dates, in the date's shape.
+    void damagedDatesExportAndPrintAsDamaged()
+    {
+        TOpenStore store;
+        TScriptedMessages messages;
+        LoadTexts(0);
+        const double inf = std::numeric_limits<double>::infinity();
+        Put("1", "a", "1.00", "1.00", "1", std::numeric_limits<double>::quiet_NaN());
+        Put("2", "b", "1.00", "1.00", "1", EncodeDate(2026, 1, 2));
+        Put("3", "c", "1.00", "1.00", "1", -inf);
+        Put("4", "d", "1.00", "1.00", "1", inf);
+        Put("5", "e", "1.00", "1.00", "1", 1e300);
+        Put("6", "f", "1.00", "1.00", "1", -std::numeric_limits<double>::quiet_NaN());
+        // By date: -infinity first, the real date, the day past the
+        // calendar, +infinity, then the NaNs.
+        TTableStore& g = Store.Goods();
+        g.SetIndex(g.IndDate.get());
+        std::string order;
+        for (g.First(); !g.Eof(); g.Next())
+            order += g.Code.GetText();
+        QCOMPARE(order, std::string("325416"));
+        QTemporaryDir dir;
+        TDesk desk(dir.filePath("list.csv").toStdString());
+        CsvExport.Execute();
+        const std::string csv = ReadFile(desk.Path);
+        QCOMPARE(std::count(csv.begin(), csv.end(), '?'), std::ptrdiff_t(5 * 8));
+        QVERIFY(csv.find("02.01.2026") != std::string::npos);
+        QVERIFY(csv.find("??.??.????") != std::string::npos);
+        desk.Path = dir.filePath("list.txt").toStdString();
+        TxtExport.Execute();
+        const std::string txt = ReadFile(desk.Path);
+        QCOMPARE(std::count(txt.begin(), txt.end(), '?'), std::ptrdiff_t(5 * 8));
+        TRecordingDevice device;
+        const std::vector<std::string> cells = PrintedCells(device);
+        QCOMPARE(std::count(cells.begin(), cells.end(), std::string("??.??.??")), std::ptrdiff_t(5));
+        QCOMPARE(std::count(cells.begin(), cells.end(), std::string("02.01.26")), std::ptrdiff_t(1));
         QVERIFY(messages.Shown.empty());
     }
 

@@ -48,9 +48,10 @@
 #include <QTest>
 
 #include <cstring>
+#include <limits>
 #include <map>
-#include <set>
 #include <memory>
+#include <set>
 #include <vector>
 
 using namespace tv;
@@ -738,16 +739,38 @@ private slots:
         QVERIFY(w.GridStore->isEnabled());
     }
 
-    // A delete that fails on the disk shows the error and browses again.
+    // A delete that fails on the disk shows the error with its file and
+    // reason and browses again: when the goods record cannot go, and when
+    // one of its movements cannot, after the goods record went.
+    void failedDeleteReturnsToBrowsing_data()
+    {
+        QTest::addColumn<bool>("sync");
+        QTest::addColumn<int>("step");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("count");
+        QTest::newRow("the goods record's write") << false << 1 << "store.dat" << 3;
+        QTest::newRow("its movement's write") << false << 3 << "moves.dat" << 2;
+        QTest::newRow("its movement's flush") << true << 2 << "moves.dat" << 2;
+    }
     void failedDeleteReturnsToBrowsing()
     {
+        QFETCH(bool, sync);
+        QFETCH(int, step);
+        QFETCH(QString, file);
+        QFETCH(int, count);
         TMainFormStore& w = Open();
         SelectCode("11");
-        FEnv->FailWrite(1);
+        if (sync)
+            FEnv->FailSync(step);
+        else
+            FEnv->FailWrite(step);
         Key(Qt::Key_Delete);
         QCOMPARE(FMessages.Boxes.size(), size_t(2));
         QCOMPARE(Q(FMessages.Boxes[1].Caption), QString("Tarnovell - Execution error"));
         QCOMPARE(FMessages.Boxes[1].Flags, MB_ICONSTOP);
+        const QString text = Q(FMessages.Boxes[1].Text);
+        QVERIFY2(text.contains(file + ": "), qPrintable(text));
+        QCOMPARE(GoodsCount(), count);
         QCOMPARE(Store.GetMode(), smBrowse);
         QVERIFY(w.GridStore->isEnabled());
         QVERIFY(w.ActInsert->isEnabled());
@@ -839,6 +862,62 @@ private slots:
         QCOMPARE(Store.Goods().GetIndexName(), std::string("IndName"));
         Key(Qt::Key_Escape);
         QCOMPARE(Store.GetMode(), smBrowse);
+    }
+
+    // Dates no change writes show as damaged, sort after the real ones
+    // (F9), keep their movements in view, and a booking gives a real date.
+    void damagedDatesShowSortAndBook()
+    {
+        TTableStore& g = Store.Goods();
+        TTableMoves& m = Store.Moves();
+        g.SetIndex(g.IndCode.get());
+        for (g.First(); !g.Eof(); g.Next()) {
+            if (g.Code.GetText() == "11")
+                continue;
+            g.Edit();
+            g.LastDate.SetValue(g.Code.GetText() == "22" ? std::numeric_limits<double>::quiet_NaN()
+                                                         : std::numeric_limits<double>::infinity());
+            g.Post();
+        }
+        m.SetIndex(m.IndID.get());
+        m.SetRecNo(1);
+        QCOMPARE(m.IDStore.GetValue(), 2);
+        m.Edit();
+        m.MoveDate.SetValue(-std::numeric_limits<double>::quiet_NaN());
+        m.Post();
+        g.SetIndex(g.IndDate.get());
+        TMainFormStore& w = Open();
+        const TDataGridModel* model = w.GridStore->Model();
+        int dateCol = -1;
+        for (int c = 0; c < model->ColumnCount(); ++c)
+            if (Q(model->CellText(0, c)).count('/') == 2) dateCol = c;
+        QVERIFY(dateCol >= 0);
+        const QString damaged = QString("00/00/0000").replace('0', '?');
+        const auto order = [&] {
+            QString codes;
+            for (int r = 0; r < Store.Goods().RecordCount(); ++r)
+                codes += Q(model->CellText(r, 0)) + Q(model->CellText(r, dateCol)) + " ";
+            return codes;
+        };
+        w.GridStore->setFocus();
+        w.GridStore->SetCol(1);
+        Key(Qt::Key_F9);
+        w.GridStore->SetCol(dateCol + 1);
+        Key(Qt::Key_F9);
+        QCOMPARE(Store.Goods().GetIndexName(), std::string("IndDate"));
+        QCOMPARE(order().left(4), QString("11") + Q(model->CellText(0, dateCol)).left(2));
+        QVERIFY2(order().endsWith("33" + damaged + " 22" + damaged + " "), qPrintable(order()));
+        SelectCode("22");
+        QCOMPARE(w.GridMoves->FilterCount(), 1);
+        Key(Qt::Key_F12);
+        Type("1");
+        Key(Qt::Key_Return);
+        QVERIFY2(FMessages.Boxes.empty(), FMessages.Boxes.empty() ? "" : FMessages.Boxes[0].Text.c_str());
+        QCOMPARE(Store.GetMode(), smBrowse);
+        QCOMPARE(w.GridMoves->FilterCount(), 2);
+        QVERIFY(!Store.Goods().LastDate.GetText().empty());
+        QCOMPARE(Q(Store.Goods().LastDate.GetText()).count('?'), 0);
+        QVERIFY2(order().endsWith("33" + damaged + " "), qPrintable(order()));
     }
 
     // By price Pear stands first; by name Apple does: the grid stays on row

@@ -7,12 +7,14 @@
 
 #include "UException.h"
 #include "UFaultEnv.h"
+#include "UFile.h"
 #include "UImportMark.h"
 #include "UStoreData.h"
 #include "UTextConst.h"
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <filesystem>
 #include <functional>
 
@@ -186,11 +188,8 @@ TEST_F(StoreCrashTest, EveryPowerCutLeavesTheOperationWholeOrAbsent)
                 bool repaired = false;
                 const std::string seen = Reopened(*crashed, &repaired);
                 EXPECT_TRUE(seen == before || seen == after) << seen << "before:\n" << before << "after:\n" << after;
-                if (returned) {
-                    // Only a deletion returns once its goods record is gone.
-                    EXPECT_EQ(std::string(op.name), "delete");
-                    EXPECT_EQ(seen, after);
-                }
+                // An operation cut short says so, a deletion too.
+                EXPECT_FALSE(returned);
                 sawPartial = sawPartial || repaired;
                 // A second start finds nothing more to mend.
                 bool again = true;
@@ -326,6 +325,114 @@ TEST_F(StoreCrashTest, AFailedWriteOrSyncLeavesTheDataAsBefore)
     }
 }
 
+// What the files hold as they are, without the mending of an open.
+std::string OnDisk(TFaultEnv& env, const std::vector<std::string>& names)
+{
+    TFaultEnv copy;
+    for (const std::string& n : names)
+        copy.SetContents(n, env.Contents(n));
+    TStore store;
+    store.SetEnv(&copy);
+    store.Goods().SetFileName(names[0]);
+    store.Moves().SetFileName(names[1]);
+    store.Goods().Open(false);
+    store.Moves().Open(false);
+    return Snapshot(store);
+}
+
+// The snapshot without the line of the movements goods 2 left.
+std::string WithoutOrphans(const std::string& snapshot)
+{
+    const size_t at = snapshot.find("orphans of 2:");
+    return at == std::string::npos ? snapshot : snapshot.substr(0, at);
+}
+
+// Each write and each sync of a deletion failing in turn: the failure is
+// told with its reason, whether the goods record or one of its movements
+// failed to go; memory holds what the disk holds; and the movements left
+// go before the next change or at the close, else the next start removes
+// exactly them and says so.
+TEST_F(StoreCrashTest, AFailedStepOfADeletionIsToldAndWhatItLeftGoesLater)
+{
+    std::string before, after;
+    int64_t writes = 0, syncs = 0;
+    {
+        TFaultEnv env;
+        LoadStart(env);
+        before = Reopened(env);
+        TStore store;
+        OpenAtPear(store, env);
+        const int64_t steps = env.Steps(), synced = env.Syncs();
+        store.DeleteGoods();
+        syncs = env.Syncs() - synced;
+        writes = env.Steps() - steps - syncs;
+        store.Close();
+        after = Reopened(env);
+    }
+    ASSERT_GE(syncs, 8) << "the goods record and its seven movements, each flushed";
+    enum TThen { tClose, tChange, tFailingClose };
+    int partial = 0;
+    for (int n = 1; n <= writes + syncs; ++n) {
+        const bool sync = n > writes;
+        const int k = sync ? n - int(writes) : n;
+        for (const TThen then : {tClose, tChange, tFailingClose}) {
+            SCOPED_TRACE((sync ? "sync " : "write ") + std::to_string(k) + " fails, then " +
+                         (then == tClose ? "the close" : then == tChange ? "a receipt" : "a failing close"));
+            TFaultEnv env;
+            LoadStart(env);
+            TStore store;
+            OpenAtPear(store, env);
+            if (sync)
+                env.FailSync(k);
+            else
+                env.FailWrite(k);
+            std::string reason;
+            try {
+                store.DeleteGoods();
+            } catch (const EFileError& e) {
+                reason = e.Reason();
+            }
+            EXPECT_FALSE(reason.empty()) << "the failure is told, with the system's reason";
+            env.ClearFaults();
+            EXPECT_EQ(store.Goods().GetState(), tsBrowse);
+            EXPECT_EQ(store.Moves().GetState(), tsBrowse);
+            const std::string now = Snapshot(store);
+            EXPECT_EQ(OnDisk(env, Names()), now) << "memory and disk agree";
+            const bool left = now.find("orphans of 2:") != std::string::npos;
+            EXPECT_TRUE(now == before || WithoutOrphans(now) == after) << now;
+            partial += left;
+            const std::string done = now == before ? before : after;
+            bool repaired = true;
+            switch (then) {
+            case tClose:
+                store.Close();
+                EXPECT_EQ(Reopened(env, &repaired), done);
+                EXPECT_FALSE(repaired);
+                break;
+            case tChange:
+                // The first goods; the movements left go before its receipt.
+                store.Goods().SetRecNo(0);
+                ASSERT_EQ(store.Goods().Name.GetText(), "Apple");
+                store.AddGoods("1.00", "0", "");
+                EXPECT_EQ(Snapshot(store).find("orphans"), std::string::npos);
+                EXPECT_EQ(OnDisk(env, Names()), Snapshot(store));
+                store.Close();
+                Reopened(env, &repaired);
+                EXPECT_FALSE(repaired);
+                break;
+            case tFailingClose:
+                env.FailWrite(1);
+                store.Close();
+                env.ClearFaults();
+                EXPECT_EQ(Reopened(env, &repaired), done);
+                EXPECT_EQ(repaired, left);
+                break;
+            }
+        }
+    }
+    EXPECT_GT(partial, 0) << "some failures leave movements of the deleted goods";
+}
+
 // A write fails, and the power goes while the operation puts things back.
 TEST_F(StoreCrashTest, APowerCutWhileAFailedWriteIsUndoneIsMendedAtTheNextStart)
 {
@@ -430,6 +537,40 @@ protected:
     TStore FStore;
     std::vector<TBox> FBoxes;  // those of the last Reopen
 };
+
+// A movement's date damaged into a NaN: the open gives its goods the date
+// of the movement booked last, as ever, shown as damaged; the next open
+// finds the two alike (a NaN equals itself there) and mends nothing more.
+TEST_F(StoreRepairTest, ADamagedDateIsMendedIntoItsGoodsOnce)
+{
+    FStore.InsertGoods("1", "A", "1.00", "1.00", "1", "");
+    FStore.AddGoods("2.00", "0", "");
+    FStore.InsertGoods("2", "B", "1.00", "1.00", "1", "");
+    TTableMoves& m = FStore.Moves();
+    m.SetIndex(m.IndID.get());
+    m.SetRecNo(1);
+    m.Edit();
+    m.MoveDate.SetValue(std::bit_cast<double>(uint64_t(0x7FF8000000000ABCull)));
+    m.Post();
+    EXPECT_TRUE(Reopen());
+    TTableStore& g = FStore.Goods();
+    g.SetIndex(g.IndID.get());
+    g.SetRecNo(0);
+    EXPECT_EQ(std::bit_cast<uint64_t>(g.LastDate.GetValue()), 0x7FF8000000000ABCull);
+    // The short date's shape, every digit a question mark.
+    const std::string shown = g.LastDate.GetText();
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), '?'), 8) << shown;
+    EXPECT_EQ(shown.size(), 10u) << shown;
+    EXPECT_FALSE(Reopen());
+    ExpectInvariants(FStore);
+    // A booking gives it a real date again.
+    g.SetIndex(g.IndID.get());
+    g.SetRecNo(0);
+    FStore.AddGoods("1.00", "0", "");
+    EXPECT_EQ(g.LastDate.GetText().find('?'), std::string::npos);
+    EXPECT_FALSE(Reopen());
+    ExpectInvariants(FStore);
+}
 
 TEST_F(StoreRepairTest, WhatNoCutOperationLeavesIsKept)
 {
