@@ -132,10 +132,13 @@ void TStore::Book(bool Received, const std::string& AQuantity, const std::string
         FGoods.Post();
     } catch (...) {
         CancelEditing(FGoods);
+        const int32_t posted = FMoves.GetRecordPos();  // the movement just posted is current
         try {
-            FMoves.Delete();  // the movement just posted is current
+            FMoves.Delete();
         } catch (...) {
-            // Left for the repair at the next open, which completes the booking.
+            // It goes before the next change (or, should that fail too, the
+            // repair at the next open completes the booking).
+            FMoveLeftAt.push_back(posted);
         }
         throw;
     }
@@ -419,6 +422,11 @@ void TStore::DeleteGoods()
 
 void TStore::DeleteMovesLeft()
 {
+    while (!FMoveLeftAt.empty()) {
+        FMoves.SetRecordPos(FMoveLeftAt.back());
+        FMoves.Delete();
+        FMoveLeftAt.pop_back();
+    }
     if (!FMovesLeft)
         return;
     FMoves.SetIndex(FMoves.IndSD.get());
@@ -588,6 +596,7 @@ void TStore::Close()
         }
     }
     FMovesLeft = false;
+    FMoveLeftAt.clear();
     if (FGoods.GetState() != tsClosed)
         FGoods.Close();
     if (FMoves.GetState() != tsClosed)

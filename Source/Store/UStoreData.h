@@ -48,7 +48,9 @@ public:
     // tables open in browse state. Texts are money texts for quantities and
     // prices and decimal integers for packages. Each raises on failure and
     // then leaves the data as before the call; should even putting them back
-    // fail (the disk is gone), the next Open completes or removes the change.
+    // fail (the disk is gone), a movement it left goes before the next
+    // change or at the close, else the next Open completes or removes the
+    // change.
 
     // A new goods record with one received movement of the quantity.
     void InsertGoods(const std::string& ACode, const std::string& AName,
@@ -171,11 +173,13 @@ private:
     void Book(bool Received, const std::string& AQuantity, const std::string& APackages,
               const std::string& ANote);
     // Fails unless both files are still the ones opened, and puts what a
-    // failed change left on either disk in line with memory, the movements
-    // a failed deletion left included; before the first write of every
-    // change.
+    // failed change left on either disk in line with memory, and then the
+    // movements failed changes left (DeleteMovesLeft); before the first
+    // write of every change.
     void BeginChange();
-    // The movements of the goods a failed deletion removed, if any.
+    // The movements failed changes left: those of a booking whose goods
+    // record was not written, and those of the goods a failed deletion
+    // removed.
     void DeleteMovesLeft();
     uint32_t RepricedTotal(int32_t GoodsID, uint32_t Price);
     void ImportGroup(const TNewGoods* Lines, int32_t Count, const std::string& ANote);
@@ -192,6 +196,9 @@ private:
     // its movements.
     bool FMovesLeft = false;
     int32_t FMovesLeftOf = 0;
+    // Movements of bookings whose goods records were not written, by their
+    // file offsets.
+    std::vector<int32_t> FMoveLeftAt;
 };
 
 extern TStore Store;

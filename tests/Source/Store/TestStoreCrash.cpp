@@ -433,6 +433,60 @@ TEST_F(StoreCrashTest, AFailedStepOfADeletionIsToldAndWhatItLeftGoesLater)
     EXPECT_GT(partial, 0) << "some failures leave movements of the deleted goods";
 }
 
+// A booking whose goods record fails to be written, and whose movement
+// then fails to go too: the booking is told as failed, and its movement
+// goes before the next change (or at the close), so that memory and disk
+// agree and the next start mends nothing; should the close fail as well,
+// the next start completes the booking, and says so.
+TEST_F(StoreCrashTest, ABookingThatCannotBeTakenBackIsTakenBackBeforeTheNextChange)
+{
+    std::string before, booked;
+    {
+        TFaultEnv env;
+        LoadStart(env);
+        before = Reopened(env);
+        TStore store;
+        OpenAtPear(store, env);
+        store.AddGoods("1.25", "1", "in");
+        store.Close();
+        booked = Reopened(env);
+    }
+    for (const bool failingClose : {false, true}) {
+        SCOPED_TRACE(failingClose ? "the close fails too" : "the next change");
+        TFaultEnv env;
+        LoadStart(env);
+        TStore store;
+        OpenAtPear(store, env);
+        // The movement's record and header go; the goods record's write
+        // fails (its undo works), and so does the flush of the movement's
+        // deletion.
+        env.FailWrite(3);
+        env.FailSync(4);
+        EXPECT_THROW(store.AddGoods("1.25", "1", "in"), EFileError);
+        env.ClearFaults();
+        EXPECT_EQ(OnDisk(env, Names()), Snapshot(store)) << "memory and disk agree";
+        bool repaired = true;
+        if (failingClose) {
+            env.FailWrite(1);
+            store.Close();
+            env.ClearFaults();
+            EXPECT_EQ(Reopened(env, &repaired), booked);
+            EXPECT_TRUE(repaired);
+            continue;
+        }
+        // Apple: the movement left goes first.
+        store.Goods().SetRecNo(0);
+        ASSERT_EQ(store.Goods().Name.GetText(), "Apple");
+        store.AddGoods("1.00", "0", "");
+        ExpectInvariants(store);
+        EXPECT_EQ(OnDisk(env, Names()), Snapshot(store));
+        store.Close();
+        const std::string seen = Reopened(env, &repaired);
+        EXPECT_FALSE(repaired);
+        EXPECT_EQ(seen.substr(seen.find("\n2:")), before.substr(before.find("\n2:")));
+    }
+}
+
 // A write fails, and the power goes while the operation puts things back.
 TEST_F(StoreCrashTest, APowerCutWhileAFailedWriteIsUndoneIsMendedAtTheNextStart)
 {

@@ -164,6 +164,16 @@ bool LastNumberTaken(const std::string& file, const TLayout& l)
     return false;
 }
 
+// The short date of the texts with every digit a question mark.
+std::string DamagedDateText()
+{
+    std::string t = DateToStr(EncodeDate(2000, 10, 10), TextTable.LangFormatSettings);
+    for (char& c : t)
+        if (c >= '0' && c <= '9')
+            c = '?';
+    return t;
+}
+
 bool DateDamaged(double value)
 {
     int year, month, day;
@@ -255,13 +265,7 @@ INSTANTIATE_TEST_SUITE_P(, StoreOpenFuzz, tv::testkit::PartThreadCounts(), tv::t
 
 TEST_P(StoreOpenFuzz, DamagedBytesNeverHangCrashOrLoseTheBook)
 {
-    const std::string damagedText = [] {
-        std::string t = DateToStr(EncodeDate(2000, 10, 10), TextTable.LangFormatSettings);
-        for (char& c : t)
-            if (c >= '0' && c <= '9')
-                c = '?';
-        return t;
-    }();
+    const std::string damagedText = DamagedDateText();
     int opened = 0, refused = 0, damagedShown = 0;
     for (unsigned seed = 1; seed <= kRounds; ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
@@ -381,6 +385,66 @@ TEST_P(StoreOpenFuzz, DamagedBytesNeverHangCrashOrLoseTheBook)
     EXPECT_GT(opened, kRounds / 2);
     EXPECT_GT(damagedShown, 0);
     std::printf("%d opened, %d refused, %d damaged dates shown\n", opened, refused, damagedShown);
+}
+
+// The book of the report: 70 000 goods, every seventh date a NaN (one of
+// them a negative NaN), at the part sizes of the program (parts start at
+// 65 536 elements): it opens, and the NaNs stand last by date.
+class ManyDamagedDates : public ::testing::TestWithParam<unsigned> {
+protected:
+    TPartThreadsScope FThreads{GetParam()};
+};
+
+INSTANTIATE_TEST_SUITE_P(, ManyDamagedDates, tv::testkit::PartThreadCounts(), tv::testkit::PartThreadsName);
+
+TEST_P(ManyDamagedDates, SeventyThousandGoodsWithNaNDatesOpen)
+{
+    constexpr int32_t kMany = 70000;
+    LoadEnglishTexts();
+    TProgramFolder folder;
+    std::filesystem::create_directory(folder.Path() + "Data");
+    TFaultEnv env;
+    TLayout layout;
+    {
+        TStore store;
+        store.SetEnv(&env);
+        store.Open(true, "Data");
+        std::vector<TStore::TNewGoods> lines;
+        for (int32_t i = 0; i < kMany; ++i)
+            lines.push_back({std::to_string(i), "Goods " + std::to_string(i % 977), "1.00", "1.00", "1"});
+        store.ImportGoods(lines, "");
+        layout = LayoutOf(store.Goods());
+        store.Close();
+    }
+    const std::string name = folder.Path() + "Data/store.dat";
+    std::string goods = env.Contents(name);
+    for (int32_t r = 3; r < layout.RecordCount; r += 7) {
+        const double nan = r == 3 ? -std::numeric_limits<double>::quiet_NaN() : std::numeric_limits<double>::quiet_NaN();
+        std::memcpy(&goods[size_t(layout.HeaderSize) + size_t(r) * layout.RecordSize + size_t(layout.Offsets[7])],
+                    &nan, 8);
+    }
+    env.SetContents(name, goods);
+    TRecordingMessages messages;
+    TStore store;
+    store.SetEnv(&env);
+    store.Open(false, "Data");
+    EXPECT_TRUE(store.Repair().FilesApart);
+    TTableStore& g = store.Goods();
+    ASSERT_EQ(g.RecordCount(), kMany);
+    EXPECT_EQ(g.GetIndexName(), "IndDate");
+    const int32_t real = kMany - kMany / 7;
+    g.SetRecNo(real - 1);
+    EXPECT_FALSE(std::isnan(g.LastDate.GetValue()));
+    g.SetRecNo(real);
+    EXPECT_TRUE(std::isnan(g.LastDate.GetValue()));
+    EXPECT_EQ(g.LastDate.GetText(), DamagedDateText());
+    EXPECT_EQ(DamagedDateText().size(), 10u);
+    g.SetRecNo(kMany - 1);
+    EXPECT_TRUE(std::isnan(g.LastDate.GetValue()));
+    g.SetIndex(g.IndName.get());
+    g.SetIndex(g.IndDate.get());
+    g.SetRecNo(real);
+    EXPECT_TRUE(std::isnan(g.LastDate.GetValue()));
 }
 
 } // namespace
