@@ -34,10 +34,13 @@ void SortByKeyValue(const TBlockView& View, TIndex& Index);
 // false, with From unchanged, when they are in order already.
 bool SortPlaces(const TBlockView& View, const TIndex& Index, std::vector<int32_t>& From);
 // Element From[d] goes to place Base + d, for every d, in place: one cycle
-// at a time through a temporary of one element. Uses up From.
+// at a time through a temporary of one element. Uses up From. From must
+// name each element of its range once: else it raises before anything
+// moves.
 void Permute(const TBlockView& View, std::vector<int32_t>& From, int32_t Base);
 // The same with the places: element Base + i goes to place Base + To[i].
-// To ends as the identity.
+// To ends as the identity. To must name each place once: else it raises
+// before anything moves.
 void PermuteTo(const TBlockView& View, std::vector<int32_t>& To, int32_t Base);
 
 // Whether a table of that many places for a counting pass over count

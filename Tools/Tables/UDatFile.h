@@ -121,8 +121,9 @@ public:
     void SetKeepsGroupTail(bool Keep) { FKeepsGroupTail = Keep; }
 
     // Puts the disk in line with memory: puts back a record whose undo
-    // failed (a rewrite's or a deletion's), writes a header that may not have reached the disk (a failed
-    // change's, or a Deferred count's), and drops a group not counted.
+    // failed (a rewrite's or a deletion's), writes a header that may not
+    // have reached the disk (a failed change's, or a Deferred count's), and
+    // drops a group not counted, or a rewrite's copy left past the records.
     // Every change does it first.
     void Settle();
 

@@ -191,7 +191,8 @@ void TDatRecovery::Scan(TScanSink* Sink)
         if (IsNumberedKey(FFields.Items(i)))
             FKeyOffsets.push_back(PrefixBytes + FFields.Offsets(i));
     const int32_t count = FHeader.RecordCount;
-    size_t parts = static_cast<size_t>(std::clamp<int64_t>(count / static_cast<int64_t>(PartSize(RecordsPerScanPart)), 1, PartThreads()));
+    const auto perPart = static_cast<int64_t>(PartSize(RecordsPerScanPart));
+    size_t parts = static_cast<size_t>(std::clamp<int64_t>(count / perPart, 1, PartThreads()));
     const auto partStart = [&](size_t part) {
         return static_cast<int32_t>(int64_t(count) * static_cast<int64_t>(part) / static_cast<int64_t>(parts));
     };

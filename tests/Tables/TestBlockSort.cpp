@@ -16,6 +16,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -282,9 +283,12 @@ TEST(FieldOrder, EveryFieldTypeComparesByATotalOrderOverEveryBitPattern)
 
     // Strings with bytes after their end, high bytes and no end at all.
     std::vector<std::vector<uint8_t>> strings;
-    for (const char* s : {"", "a", "ab", "a\0b", "a\0c", "\xff\xff\xff\xff", "\x80", "abcd", "abc\0"})
-        strings.push_back(std::vector<uint8_t>(s, s + 4));
-    for (auto& v : strings) v.resize(4, 0);
+    using namespace std::string_view_literals;
+    for (const std::string_view s :
+         {""sv, "a"sv, "ab"sv, "a\0b"sv, "a\0c"sv, "\xff\xff\xff\xff"sv, "\x80"sv, "abcd"sv, "abc\0"sv}) {
+        strings.push_back(std::vector<uint8_t>(s.begin(), s.end()));
+        strings.back().resize(4, 0);
+    }
     ExpectTotalOrder(tv::TStringField(4), strings);
 }
 
