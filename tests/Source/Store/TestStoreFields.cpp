@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -76,12 +78,21 @@ TEST(StoreFields, DatesAndDirectionsShowInTheLanguage)
         const char* text;
         const char* data;
     };
+    const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
     const std::vector<Row> rows = {
         {"English", LoadEnglishTexts, afternoon, "12/31/2026 14:05:09", "12/31/2026"},
         {"Russian", LoadRussianTexts, afternoon, "31.12.2026 14:05:09", "31.12.2026"},
         {"Ukrainian", LoadUkrainianTexts, afternoon, "31.12.2026 14:05:09", "31.12.2026"},
         {"midnight has no time", LoadEnglishTexts, midnight, "12/09/2026", "12/09/2026"},
         {"no date is empty", LoadRussianTexts, 0.0, "", ""},
+        {"minus zero is no date either", LoadRussianTexts, -0.0, "", ""},
+        // Dates no change writes show as damaged, in the date's shape.
+        {"a NaN", LoadRussianTexts, nan, "\?\?.\?\?.\?\?\?\?", "\?\?.\?\?.\?\?\?\?"},
+        {"a negative NaN", LoadEnglishTexts, -nan, "\?\?/\?\?/\?\?\?\?", "\?\?/\?\?/\?\?\?\?"},
+        {"infinity", LoadUkrainianTexts, inf, "\?\?.\?\?.\?\?\?\?", "\?\?.\?\?.\?\?\?\?"},
+        {"minus infinity", LoadEnglishTexts, -inf, "\?\?/\?\?/\?\?\?\?", "\?\?/\?\?/\?\?\?\?"},
+        {"a day past the year 9999", LoadRussianTexts, 1e300, "\?\?.\?\?.\?\?\?\?", "\?\?.\?\?.\?\?\?\?"},
+        {"a day before the year 1", LoadRussianTexts, -700000.5, "\?\?.\?\?.\?\?\?\?", "\?\?.\?\?.\?\?\?\?"},
     };
     for (const Row& r : rows) {
         r.load();
@@ -98,6 +109,29 @@ TEST(StoreFields, DatesAndDirectionsShowInTheLanguage)
     EXPECT_EQ(TCompareStringField(8).TypeId(), 2);
     EXPECT_EQ(TShowDateTimeField().TypeId(), 4);
     EXPECT_EQ(TDirectionBooleanField().TypeId(), 3);
+}
+
+// Names of any bytes, behind their end too, compare by a total order: any
+// two the same both ways, and transitively.
+TEST(StoreFields, NamesOfAnyBytesCompareByATotalOrder)
+{
+    constexpr int kWidth = 6;
+    TCompareStringField f(kWidth);
+    std::mt19937 random(41);
+    const unsigned char some[] = {0, 'a', 'A', 'b', '1', 0xC0, 0xE0, 0xA8, 0xB8, 0xFF, 0x90, 0x80, ' '};
+    std::vector<std::vector<unsigned char>> names(60, std::vector<unsigned char>(kWidth));
+    for (auto& n : names)
+        for (auto& c : n)
+            c = random() % 4 == 0 ? static_cast<unsigned char>(random()) : some[random() % sizeof some];
+    const auto cmp = [&](size_t a, size_t b) { return f.CompareData(names[a].data(), names[b].data()); };
+    for (size_t a = 0; a < names.size(); ++a)
+        for (size_t b = 0; b < names.size(); ++b) {
+            ASSERT_EQ(cmp(a, b), -cmp(b, a)) << a << " " << b;
+            for (size_t c = 0; c < names.size(); ++c)
+                if (cmp(a, b) <= 0 && cmp(b, c) <= 0) {
+                    ASSERT_LE(cmp(a, c), 0) << a << " " << b << " " << c;
+                }
+        }
 }
 
 } // namespace
