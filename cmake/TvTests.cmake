@@ -6,8 +6,12 @@
 # Every test runs on the offscreen Qt platform and finds the kits shared by
 # the test folders (tests/Kit) beside its own folder's. A GoogleTest test is
 # named in ctest as GoogleTest names it: a parameterised row by its name
-# generator, never by the bytes of its parameter.
+# generator, never by the bytes of its parameter. Every program runs in a home
+# of its own (tests/Kit/OwnHome.h).
 function(tv_add_test_programs)
+  if(NOT TARGET tvOwnHome)
+    add_library(tvOwnHome OBJECT ${PROJECT_SOURCE_DIR}/tests/Kit/OwnHome.cpp)
+  endif()
   cmake_parse_arguments(ARG "" "PREFIX" "LIBS;QT_LIBS" ${ARGN})
   find_package(Qt6 REQUIRED COMPONENTS Test)
   file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/Test*.cpp)
@@ -15,7 +19,7 @@ function(tv_add_test_programs)
     get_filename_component(name ${src} NAME_WE)
     set(exe ${ARG_PREFIX}_${name})
     add_executable(${exe} ${src})
-    target_link_libraries(${exe} PRIVATE ${ARG_LIBS})
+    target_link_libraries(${exe} PRIVATE tvOwnHome ${ARG_LIBS})
     target_include_directories(${exe} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests/Kit)
     if(name MATCHES "^TestQ")
       target_link_libraries(${exe} PRIVATE ${ARG_QT_LIBS} Qt6::Test)

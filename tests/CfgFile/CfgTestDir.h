@@ -1,20 +1,22 @@
 #pragma once
-// A temporary folder holding a configuration file and the registry store of
-// a test, with helpers to read and write files byte for byte.
+// The test program's configuration folder, emptied for each test: it holds
+// a configuration file and the registry store of a test. With helpers to
+// read and write files byte for byte.
 
-#include "TempFolder.h"
+#include "OwnHome.h"
 #include "UFileUtils.h"
 
 #include <cstdlib>
 #include <string>
 
-#include <stdlib.h>
-
 class CfgTestDir {
 public:
-    CfgTestDir() { ::setenv("XDG_CONFIG_HOME", Path().c_str(), 1); }
+    CfgTestDir() { tv::testkit::EmptyOwnHome(); }
+    ~CfgTestDir() { tv::testkit::EmptyOwnHome(); }
+    CfgTestDir(const CfgTestDir&) = delete;
+    CfgTestDir& operator=(const CfgTestDir&) = delete;
 
-    std::string Path() const { return FFolder.Path(); }
+    std::string Path() const { return tv::testkit::OwnHome() + "/.config"; }
     std::string CfgFile() const { return Path() + "/tarnovell.cfg"; }
 
     static std::string Read(const std::string& file)
@@ -28,7 +30,4 @@ public:
         if (!tv::WriteFileAtomic(file, data))
             std::abort();
     }
-
-private:
-    tv::testkit::TTempFolder FFolder{"tvcfg-"};
 };

@@ -1,10 +1,11 @@
 #include "URegistry.h"
 
+#include "OwnHome.h"
+
 #include "UFileUtils.h"
 
 #include <gtest/gtest.h>
 
-#include <QTemporaryDir>
 #include <cstdlib>
 #include <filesystem>
 #include <thread>
@@ -17,14 +18,10 @@ const std::string UninstallKey = "\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion
 
 class RegistryTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(FDir.isValid());
-        ::setenv("XDG_CONFIG_HOME", FDir.path().toStdString().c_str(), 1);
-    }
-    std::string StoreFile() const { return FDir.path().toStdString() + "/tarnovell/registry"; }
-
-    QTemporaryDir FDir;
+    void SetUp() override { testkit::EmptyOwnHome(); }
+    void TearDown() override { testkit::EmptyOwnHome(); }
+    static std::string ConfigHome() { return testkit::OwnHome() + "/.config"; }
+    static std::string StoreFile() { return ConfigHome() + "/tarnovell/registry"; }
 };
 
 } // namespace
@@ -116,7 +113,7 @@ TEST_F(RegistryTest, DeletedValueAndDeletedOpenKey)
 TEST_F(RegistryTest, UnwritableStoreRaisesOnWrite)
 {
     // A regular file where the folder of the store should be stops root too.
-    ASSERT_TRUE(WriteFileAtomic(FDir.path().toStdString() + "/tarnovell", "not a folder"));
+    ASSERT_TRUE(WriteFileAtomic(ConfigHome() + "/tarnovell", "not a folder"));
     TRegistry reg;
     EXPECT_THROW(reg.OpenKey(UninstallKey, true), ERegistryException);
     EXPECT_FALSE(reg.OpenKey(UninstallKey, false));
@@ -124,7 +121,7 @@ TEST_F(RegistryTest, UnwritableStoreRaisesOnWrite)
 
 TEST_F(RegistryTest, DamagedLinesAreSkipped)
 {
-    std::filesystem::create_directories(FDir.path().toStdString() + "/tarnovell");
+    std::filesystem::create_directories(ConfigHome() + "/tarnovell");
     ASSERT_TRUE(WriteFileAtomic(StoreFile(),
         "garbage\r\n[SOFTWARE\\K]\r\n\"Good\"=dword:0000000A\r\n\"Bad\"=dword:12\r\n"
         "\"Bin\"=hex:01,0G\r\nnoise\r\n\"Text\"=\"a\\x41\"\r\n"));
@@ -140,7 +137,7 @@ TEST_F(RegistryTest, DamagedLinesAreSkipped)
 // their key; a key deleted takes its own with it.
 TEST_F(RegistryTest, AWriteKeepsTheLinesTheStoreCannotRead)
 {
-    std::filesystem::create_directories(FDir.path().toStdString() + "/tarnovell");
+    std::filesystem::create_directories(ConfigHome() + "/tarnovell");
     const std::string before =
         "garbage before any key\r\n[SOFTWARE\\K]\r\n\"Good\"=dword:0000000A\r\n\"Bad\"=dword:12\r\n"
         "[half a key\r\n\"Text\"=\"a\\x41\"\r\n\r\n[SOFTWARE\\Gone]\r\nnoise of the gone key\r\n";

@@ -1,35 +1,27 @@
 #pragma once
-// A temporary home folder for one test: HOME, the XDG folders and the
-// folder of the window directory point into it, so the registry store, the
-// menu, the desktop and the running programs seen are the test's own. And a
-// progress memo that records what the installation shows and asks.
+// The test program's own home, emptied for one test: the registry store,
+// the menu, the desktop and the running programs seen are the test's own.
+// And a progress memo that records what the installation shows and asks.
 
 #include "../CfgFile/CfgTestDir.h"
+#include "OwnHome.h"
 #include "UInstallation.h"
 
 #include <QDir>
-#include <QTemporaryDir>
+#include <QFileInfo>
 
-#include <cstdlib>
 #include <functional>
 #include <string>
-#include <sys/stat.h>
 #include <vector>
 
 class TSetupTestHome {
 public:
-    TSetupTestHome()
-    {
-        const std::string home = Home();
-        ::setenv("HOME", home.c_str(), 1);
-        ::setenv("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
-        ::setenv("XDG_DATA_HOME", (home + "/.local/share").c_str(), 1);
-        const std::string runtime = home + "/runtime";
-        ::mkdir(runtime.c_str(), 0700);
-        ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
-    }
+    TSetupTestHome() { tv::testkit::EmptyOwnHome(); }
+    ~TSetupTestHome() { tv::testkit::EmptyOwnHome(); }
+    TSetupTestHome(const TSetupTestHome&) = delete;
+    TSetupTestHome& operator=(const TSetupTestHome&) = delete;
 
-    std::string Home() const { return FDir.path().toStdString(); }
+    std::string Home() const { return tv::testkit::OwnHome(); }
     // The installation folder of the tests, with its delimiter.
     std::string Folder() const { return Home() + "/Tarnovell/"; }
     std::string Group() const { return Home() + "/.local/share/applications/Tarnovell/"; }
@@ -38,9 +30,6 @@ public:
     static std::string Read(const std::string& file) { return CfgTestDir::Read(file); }
     static void Write(const std::string& file, const std::string& data) { CfgTestDir::Write(file, data); }
     static bool Exists(const std::string& path) { return QFileInfo::exists(QString::fromStdString(path)); }
-
-private:
-    QTemporaryDir FDir;
 };
 
 // Records the memo's lines and the files asked about; answers with Answer.

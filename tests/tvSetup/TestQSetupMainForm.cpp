@@ -30,6 +30,7 @@
 
 #include <memory>
 #include <stdexcept>
+#include <sys/stat.h>
 
 using namespace tv;
 

@@ -3,6 +3,8 @@
 // used gives way to a private one in the temporary folder; when neither can
 // be had the setup program says so instead of ending.
 
+#include "ChildEnvironment.h"
+#include "OwnHome.h"
 #include "USetupLock.h"
 #include "UTopWindows.h"
 
@@ -76,35 +78,22 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// XDG_RUNTIME_DIR and TMPDIR in a temporary folder, restored at the end.
+// XDG_RUNTIME_DIR and TMPDIR of the program's own home, emptied of the
+// setup's folders before and after.
 class LockFolders : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        if (const char* v = std::getenv("XDG_RUNTIME_DIR"))
-            FOldRuntime = v;
-        if (const char* v = std::getenv("TMPDIR"))
-            FOldTmp = v;
-        Runtime = FDir.path().toStdString() + "/runtime";
-        Tmp = FDir.path().toStdString() + "/tmp";
-        ::mkdir(Runtime.c_str(), 0700);
-        ::mkdir(Tmp.c_str(), 0700);
-        ::setenv("XDG_RUNTIME_DIR", Runtime.c_str(), 1);
-        ::setenv("TMPDIR", Tmp.c_str(), 1);
-    }
+    void SetUp() override { Clear(); }
     void TearDown() override
     {
         for (const std::string& f : {Runtime, Tmp})
             ::chmod(f.c_str(), 0700);
-        Restore("XDG_RUNTIME_DIR", FOldRuntime);
-        Restore("TMPDIR", FOldTmp);
+        Clear();
     }
-    static void Restore(const char* name, const std::string& value)
+    void Clear() const
     {
-        if (value.empty())
-            ::unsetenv(name);
-        else
-            ::setenv(name, value.c_str(), 1);
+        tv::testkit::EmptyOwnHome();
+        std::error_code ec;
+        fs::remove_all(Tmp + "/" + TmpFolder(), ec);
     }
 
     // The folder cannot take our folder: as root it holds one of another
@@ -120,23 +109,18 @@ protected:
     }
     std::string TmpFolder() const { return "tarnovell-" + std::to_string(::getuid()); }
 
-    std::string Runtime;
-    std::string Tmp;
-
-private:
-    QTemporaryDir FDir;
-    std::string FOldRuntime;
-    std::string FOldTmp;
+    const std::string Runtime = std::getenv("XDG_RUNTIME_DIR");
+    const std::string Tmp = std::getenv("TMPDIR");
 };
 
 // Runs the setup program offscreen; true when it ended within the time,
 // with its exit code.
 bool SetupEnds(int& code, int waitMs)
 {
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    testkit::TChildEnvironment env({{"QT_QPA_PLATFORM", "offscreen"}});
     pid_t pid = 0;
     char* argv[] = {const_cast<char*>(TV_SETUP_PROGRAM), nullptr};
-    if (::posix_spawn(&pid, TV_SETUP_PROGRAM, nullptr, nullptr, argv, environ) != 0)
+    if (::posix_spawn(&pid, TV_SETUP_PROGRAM, nullptr, nullptr, argv, env.Data()) != 0)
         return false;
     int status = 0;
     for (int waited = 0; waited < waitMs; waited += 50) {

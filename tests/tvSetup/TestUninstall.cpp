@@ -4,6 +4,8 @@
 
 #include "SetupTestHome.h"
 
+#include "ChildEnvironment.h"
+
 #include "UDeskLink.h"
 #include "UInstallation.h"
 #include "URegistry.h"
@@ -14,6 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace tv;
@@ -69,18 +74,35 @@ TEST_F(UninstallTest, RemovesWhatTheSetupWroteAndKeepsTheData)
 }
 
 // The home is reached through a link, and the folder through another; the
-// uninstaller knows itself by the resolved path.
+// uninstaller knows itself by the resolved path. The test starts itself
+// again with HOME on the link; TV_LINKED_HOME gives that run the folder the
+// link leads to.
 TEST(UninstallThroughLinks, NothingOfTheInstallationIsLeft)
 {
-    QTemporaryDir base;
-    const std::string real = base.path().toStdString() + "/real";
-    const std::string home = base.path().toStdString() + "/home";
-    QDir().mkpath(QString::fromStdString(real + "/shop"));
-    ASSERT_EQ(::symlink(real.c_str(), home.c_str()), 0);
-    ASSERT_EQ(::symlink((real + "/shop").c_str(), (real + "/Tarnovell").c_str()), 0);
-    ::setenv("HOME", home.c_str(), 1);
-    ::setenv("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
-    ::setenv("XDG_DATA_HOME", (home + "/.local/share").c_str(), 1);
+    const char* linked = std::getenv("TV_LINKED_HOME");
+    if (!linked) {
+        const TSetupTestHome own;
+        const std::string real = own.Home() + "/real";
+        const std::string home = own.Home() + "/home";
+        QDir().mkpath(QString::fromStdString(real + "/shop"));
+        ASSERT_EQ(::symlink(real.c_str(), home.c_str()), 0);
+        ASSERT_EQ(::symlink((real + "/shop").c_str(), (real + "/Tarnovell").c_str()), 0);
+        testkit::TChildEnvironment env({{"TV_LINKED_HOME", real},
+                                        {"HOME", home},
+                                        {"XDG_CONFIG_HOME", home + "/.config"},
+                                        {"XDG_DATA_HOME", home + "/.local/share"}});
+        char filter[] = "--gtest_filter=UninstallThroughLinks.NothingOfTheInstallationIsLeft";
+        char self[] = "/proc/self/exe";
+        char* argv[] = {self, filter, nullptr};
+        pid_t child = 0;
+        int status = 0;
+        ASSERT_EQ(::posix_spawn(&child, self, nullptr, nullptr, argv, env.Data()), 0);
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the run on the linked home failed";
+        return;
+    }
+    const std::string real = linked;
+    const std::string home = std::getenv("HOME");
     const std::string folder = home + "/Tarnovell/";
 
     SetLangText(langRussian);

@@ -104,7 +104,7 @@ class TestQAboutForm : public QObject {
 private slots:
     void initTestCase()
     {
-        QVERIFY(testkit::UseConfigHome(FDir));
+        QVERIFY(FDir.isValid());
         LoadEnglishTexts();
     }
     void init()

@@ -127,7 +127,7 @@ class TestQDialogLook : public QObject {
 private slots:
     void initTestCase()
     {
-        QVERIFY(testkit::UseConfigHome(FDir));
+        QVERIFY(FDir.isValid());
         FBook = std::make_unique<testkit::TDialogBook>(FDir);
         FOptions = std::make_unique<TProgOptions>(FDir.path().toStdString() + "/tarnovell.cfg", ProgRegKeyName);
         FOptions->SetTestDate(Now());

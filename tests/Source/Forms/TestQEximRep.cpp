@@ -274,12 +274,11 @@ private:
 
     // The window's settings go to folders of the test's own, which last
     // as long as the program's options.
-    QTemporaryDir FHome, FOptions;
+    QTemporaryDir FOptions;
 
 private slots:
     void initTestCase()
     {
-        QVERIFY(UseConfigHome(FHome));
         SetProgramFolder(FOptions.path().toStdString());
         ProgOptions();
         SetProgramFolder(std::string());

@@ -91,7 +91,7 @@ class TestQMainForm : public QObject {
     Q_OBJECT
 
 private:
-    QTemporaryDir FHome, FFolder;
+    QTemporaryDir FFolder;
     TRecordedMessages FMessages;
     TListedPrinters FPrinters;
     std::unique_ptr<TFaultEnv> FEnv;
@@ -182,7 +182,6 @@ private:
 private slots:
     void initTestCase()
     {
-        QVERIFY(testkit::UseConfigHome(FHome));
         SetProgramFolder(FFolder.path().toStdString());
         ProgOptions().SetTestDate(Now());
         FBox = std::make_unique<TFormMessageBox>();

@@ -138,7 +138,7 @@ class TestQMainFormInk : public QObject {
     Q_OBJECT
 
 private:
-    QTemporaryDir FHome, FFolder;
+    QTemporaryDir FFolder;
     std::unique_ptr<TFaultEnv> FEnv;
 
     // The window at its first, smallest size in the language, on the last
@@ -160,7 +160,6 @@ private:
 private slots:
     void initTestCase()
     {
-        QVERIFY(testkit::UseConfigHome(FHome));
         const testkit::TFontSetup* setup = testkit::CurrentFontSetup();
         QVERIFY2(setup, "run under a font set-up");
         QCOMPARE(QRawFont::fromFont(QFont("Tahoma")).familyName(), QString(setup->Face));

@@ -85,13 +85,12 @@ class TestQMainFormLook : public QObject {
     Q_OBJECT
 
 private:
-    QTemporaryDir FHome, FFolder;
+    QTemporaryDir FFolder;
     std::unique_ptr<TFaultEnv> FEnv;
 
 private slots:
     void initTestCase()
     {
-        QVERIFY(testkit::UseConfigHome(FHome));
         const testkit::TFontSetup* setup = testkit::CurrentFontSetup();
         QVERIFY2(setup, "run under a font set-up");
         QCOMPARE(QRawFont::fromFont(QFont("Tahoma")).familyName(), QString(setup->Face));

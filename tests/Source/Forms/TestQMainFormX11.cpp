@@ -58,7 +58,7 @@ class TestQMainFormX11 : public QObject {
     Q_OBJECT
 
 private:
-    QTemporaryDir FHome, FFolder;
+    QTemporaryDir FFolder;
     TAnswers FAnswers;
     TFaultEnv FEnv;
     std::unique_ptr<TMainFormStore> FWindow;
@@ -104,7 +104,6 @@ private slots:
     void initTestCase()
     {
         if (ServerDisplay.isEmpty()) QSKIP("no virtual X server to run on");
-        QVERIFY(testkit::UseConfigHome(FHome));
         SetProgramFolder(FFolder.path().toStdString());
         ProgOptions().SetTestDate(Now());
         SetMessages(&FAnswers);

@@ -73,7 +73,7 @@ class TestQPassForms : public QObject {
 private slots:
     void initTestCase()
     {
-        QVERIFY(testkit::UseConfigHome(FDir));
+        QVERIFY(FDir.isValid());
         LoadEnglishTexts();
     }
 

@@ -342,14 +342,8 @@ class TestQStartup : public QObject {
 private slots:
     void initTestCase()
     {
-        QVERIFY(FHome.isValid());
-        QDir(FHome.path()).mkpath("runtime");
-        QDir(FHome.path()).mkpath("config");
-        QFile::setPermissions(FHome.path() + "/runtime", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        // This process and the copies share one window directory and one
-        // registry, both private to the test.
-        qputenv("XDG_RUNTIME_DIR", (FHome.path() + "/runtime").toLocal8Bit());
-        qputenv("XDG_CONFIG_HOME", (FHome.path() + "/config").toLocal8Bit());
+        // This process and the copies share the program's own window
+        // directory and registry.
         QVERIFY2(FX.Start(), "Xvfb did not start");
         FEnvironment = QProcessEnvironment::systemEnvironment();
         FEnvironment.insert("DISPLAY", FX.Name());
@@ -513,7 +507,6 @@ private:
                                              .arg(WindowOf(copy.Pid(), className) != 0);
     }
 
-    QTemporaryDir FHome;
     TXServer FX;
     QProcessEnvironment FEnvironment;
 };
