@@ -3,7 +3,7 @@
 #include "UDialogBand.h"
 #include "UException.h"
 #include "UImage.h"
-#include "ULabelFont.h"
+#include "ULabelHeight.h"
 #include "UQtText.h"
 #include "UShortenPath.h"
 #include "UTextIntface.h"
@@ -41,6 +41,7 @@ namespace {
 constexpr int ClientWidth = 372;
 constexpr int ClientHeight = 202;
 constexpr int ButtonTop = 169;
+constexpr int QuestionHeight = 41;
 
 TUnitGradienter ConfirmGradienter;
 
@@ -51,7 +52,7 @@ TConfirmForm::TConfirmForm(QWidget* parent) : QDialog(parent, FixedDialogFlags)
     SetupFixedDialog(this, "ConfirmForm", ClientWidth, ClientHeight, true);
     LbQuestion = new QLabel(this);
     LbQuestion->setObjectName("LbQuestion");
-    LbQuestion->setGeometry(24, 24, 330, 41);
+    LbQuestion->setGeometry(24, 24, 330, QuestionHeight);
     LbQuestion->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     LbQuestion->setTextFormat(Qt::PlainText);
     AddDialogBand(this, Image, Bevel);
@@ -99,9 +100,10 @@ void TConfirmForm::ApplyTexts()
     BtnYesToAll->setText(ToQ(stBtnYesToAll));
     BtnNo->setText(ToQ(stBtnNo));
     BtnNoToAll->setText(ToQ(stBtnNoToAll));
-    // The notice, a file and the question, in three lines.
+    // The notice, a file and the question, in three lines, the box as high
+    // as they take.
     const QString question = ToQ(stFileExists + "\n/\n" + stReplaceQuestion);
-    LbQuestion->setFont(LabelFont(font(), {}, LbQuestion->width(), {{LbQuestion->height(), {question}}}));
+    LbQuestion->resize(LbQuestion->width(), LabelHeight(*LbQuestion, {question}, QuestionHeight));
 }
 
 void TConfirmForm::ResetGroupMode() { FGroupMode = 0; }

@@ -7,7 +7,7 @@
 #include "UExeFile.h"
 #include "UImage.h"
 #include "UJpegImage.h"
-#include "ULabelFont.h"
+#include "ULabelHeight.h"
 #include "UNamSelDir.h"
 #include "UQtText.h"
 #include "USetupTextConst.h"
@@ -21,6 +21,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QFontMetricsF>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -33,6 +34,7 @@
 #include <QTextCursor>
 
 #include <algorithm>
+#include <cmath>
 
 namespace tv {
 
@@ -46,6 +48,16 @@ constexpr int ClientWidth = 600;
 constexpr int ClientHeight = 392;
 constexpr int BandHeight = 48;
 constexpr int Left = 260;
+constexpr int CheckBoxWidth = 281;
+
+// The labels stand on the picture's page, 321 px wide like the memos, as
+// high as their texts take at the window's size: a longer line wraps. The
+// description and the bottom hint hold at least two lines; the bottom hint
+// grows upwards and ends above the band.
+constexpr int Room = 321;
+constexpr int TwoLines = 26;
+constexpr int CompleteTop = 306;
+
 
 TUnitGradienter SetupGradienter;
 
@@ -62,7 +74,8 @@ QLabel* AddLabel(QWidget* form, const char* name, int top)
     label->setObjectName(name);
     label->setTextFormat(Qt::PlainText);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    label->move(Left, top);
+    label->setWordWrap(true);
+    label->setGeometry(Left, top, Room, TwoLines);
     return label;
 }
 
@@ -70,7 +83,7 @@ QCheckBox* AddCheckBox(QWidget* form, const char* name, int top)
 {
     auto* box = new QCheckBox(form);
     box->setObjectName(name);
-    box->setGeometry(Left, top, 281, 17);
+    box->setGeometry(Left, top, CheckBoxWidth, 17);
     box->setChecked(true);
     QPalette white = box->palette();
     white.setColor(QPalette::Window, Qt::white);
@@ -99,11 +112,6 @@ QPushButton* AddButton(QWidget* form, const char* name, int left, int top)
     return button;
 }
 
-// The labels stand on the picture's page, 321 px wide like the memos; the
-// description and the bottom hint hold two lines each.
-constexpr int Room = 321;
-constexpr int TwoLines = 26;
-
 // The folder the text of the folder field means, with its delimiter: "~"
 // stands for the home folder, a relative path lies in the current folder,
 // and an empty text means the setup program's own folder.
@@ -117,12 +125,22 @@ std::string InstallFolderOf(const QString& fieldText)
     return WithDelimiter(QDir::cleanPath(QDir::current().absoluteFilePath(text)).toStdString());
 }
 
-// The label as large as its text, and a pixel taller: at a larger screen
-// scale a hinted descender may reach below the family's descent.
-void AutoSize(QLabel* label)
+// The label as high as its texts take, at least height.
+void FitHeight(QLabel* label, const QStringList& texts, int height = 0)
 {
-    label->adjustSize();
-    label->resize(label->width(), label->height() + 1);
+    label->resize(Room, LabelHeight(*label, texts, height));
+}
+
+// The label as wide as its widest text, within the column, and as high as
+// its texts take.
+void FitLabel(QLabel* label, const QStringList& texts)
+{
+    const QFontMetricsF metrics(label->font());
+    double widest = 0;
+    for (const QString& text : texts)
+        widest = std::max(widest, metrics.boundingRect(QRectF(0, 0, 1e6, 1e6), 0, text).width());
+    label->resize(std::min(Room, int(std::ceil(widest)) + 1), 1);
+    label->resize(label->width(), LabelHeight(*label, texts, 0));
 }
 
 void Place(QWidget* control, int top)
@@ -131,6 +149,8 @@ void Place(QWidget* control, int top)
     control->show();
 }
 
+int Bottom(const QWidget* control) { return control->y() + control->height(); }
+
 // A control of a page: its top and, when it is not 0, its height there.
 struct TPlace {
     QWidget* Control;
@@ -138,16 +158,14 @@ struct TPlace {
     int Height = 0;
 };
 
-// A page: the bottom hint, the caption of Next, whether Back is offered,
-// the page's own controls and every text its labels may show besides the
-// version and description, which every page shows.
+// A page: the bottom hint, the caption of Next, whether Back is offered
+// and the page's own controls.
 struct TPage {
     TSetupPage Page;
     std::string TSetupText::*Hint;
     std::string TSetupText::*Next;
     bool Back;
     std::vector<TPlace> Places;
-    std::vector<std::string TSetupText::*> Texts;
 };
 
 // Made on each use: the check boxes are replaced after the form is built.
@@ -155,18 +173,49 @@ std::vector<TPage> PagesOf(const TMainFormSetup& f)
 {
     using T = TSetupText;
     return {
-        {pageLang, &T::HintNext, &T::BtnNext, false, {{f.LbLang, 120}, {f.ComboBoxLang, 135}},
-         {&T::LangPrompt, &T::HintNext}},
-        {pageLicense, &T::HintAgree, &T::BtnAgree, true, {{f.LbLicense, 90}, {f.MemoLicense, 105, 190}},
-         {&T::LicensePrompt, &T::HintAgree}},
+        {pageLang, &T::HintNext, &T::BtnNext, false, {{f.LbLang, 120}, {f.ComboBoxLang, 135}}},
+        {pageLicense, &T::HintAgree, &T::BtnAgree, true, {{f.LbLicense, 90}, {f.MemoLicense, 105, 190}}},
         {pagePath, &T::HintNext, &T::BtnNext, true,
-         {{f.LbPath, 100}, {f.EditPath, 115}, {f.BtnBrowse, 113}, {f.CbMenu, 180}, {f.CbDesktop, 205}},
-         {&T::PathPrompt, &T::HintNext, &T::MsgPercentPath}},
+         {{f.LbPath, 100}, {f.EditPath, 115}, {f.BtnBrowse, 113}, {f.CbMenu, 180}, {f.CbDesktop, 205}}},
         {pageSummary, &T::HintInstall, &T::BtnInstall, true,
-         {{f.LbProgress, 90}, {f.MemoProgress, 105, 170}, {f.CbExec, 280}},
-         {&T::SummaryCaption, &T::ProgressCaption, &T::HintInstall, &T::Installing, &T::InstallOk,
-          &T::InstallErrors}},
+         {{f.LbProgress, 90}, {f.MemoProgress, 105, 170}, {f.CbExec, 280}}},
     };
+}
+
+// Places a page's controls at their tops below the description, moved as
+// the labels' heights and the bottom hint ask.
+void PlacePage(const std::vector<TPlace>& places, const QLabel* descript, const QLabel* complete)
+{
+    // Top down: a control stands below the label above it, and those after
+    // it move as far; a memo takes the move from its height.
+    int shift = 0;
+    const QLabel* above = descript;
+    for (const TPlace& place : places) {
+        Place(place.Control, place.Top + shift);
+        if (place.Height > 0)
+            place.Control->resize(place.Control->width(), place.Height);
+        if (above && place.Control->y() < Bottom(above)) {
+            const int move = Bottom(above) - place.Control->y();
+            shift += move;
+            place.Control->move(place.Control->x(), place.Control->y() + move);
+            if (place.Height > 0) {
+                place.Control->resize(place.Control->width(), place.Height - shift);
+                shift = 0;
+            }
+        }
+        above = qobject_cast<const QLabel*>(place.Control);
+    }
+    // Bottom up: the controls end above the bottom hint; a memo gives the
+    // room from its height, another control moves up.
+    int limit = complete->y() - 2;
+    for (auto place = places.rbegin(); place != places.rend() && Bottom(place->Control) > limit; ++place) {
+        QWidget* control = place->Control;
+        if (place->Height > 0)
+            control->resize(control->width(), limit - control->y());
+        else
+            control->move(control->x(), limit - control->height());
+        limit = control->y() - 2;
+    }
 }
 
 QPixmap WizardPicture()
@@ -229,8 +278,6 @@ TMainFormSetup::TMainFormSetup(QWidget* parent)
     BtnNext = AddButton(this, "BtnNext", 425, 356);
     BtnCancel = AddButton(this, "BtnCancel", 506, 356);
     LbDescript = AddLabel(this, "LbDescript", 14);
-    LbDescript->resize(Room, TwoLines);
-    LbDescript->setWordWrap(true);
     LbLang = AddLabel(this, "LbLang", 40);
     ComboBoxLang = new QComboBox(this);
     ComboBoxLang->setObjectName("ComboBoxLang");
@@ -252,8 +299,7 @@ TMainFormSetup::TMainFormSetup(QWidget* parent)
     // view after the line was added: follow the end then too.
     QScrollBar* memoBar = MemoProgress->verticalScrollBar();
     connect(memoBar, &QScrollBar::rangeChanged, memoBar, [memoBar](int, int maximum) { memoBar->setValue(maximum); });
-    LbComplete = AddLabel(this, "LbComplete", 306);
-    LbComplete->resize(Room, TwoLines);
+    LbComplete = AddLabel(this, "LbComplete", CompleteTop);
     LbVersion = AddLabel(this, "LbVersion", 0);
     CbExec = AddCheckBox(this, "CbExec", 195);
 
@@ -307,12 +353,12 @@ void TMainFormSetup::SetLanguage(int index)
     SetLangText(ComboLangCodes[static_cast<std::size_t>(index)]);
     const TSetupText& t = SetupText;
     setWindowTitle(ToQ(t.Caption));
-    SetLabel(LbVersion, t.Version + " " + FInstallation.ProductVersion, true);
-    SetLabel(LbDescript, t.Descript, false);
-    SetLabel(LbLang, t.LangPrompt, true);
-    SetLabel(LbLicense, t.LicensePrompt, true);
+    SetLabel(LbVersion, t.Version + " " + FInstallation.ProductVersion);
+    SetLabel(LbDescript, t.Descript);
+    SetLabel(LbLang, t.LangPrompt);
+    SetLabel(LbLicense, t.LicensePrompt);
     MemoLicense->setPlainText(ToQ(t.LicenseText));
-    SetLabel(LbPath, t.PathPrompt, true);
+    SetLabel(LbPath, t.PathPrompt);
     CbDesktop->setText(ToQ(t.CbDesktop));
     CbMenu->setText(ToQ(t.CbMenu));
     CbExec->setText(ToQ(t.CbExec));
@@ -320,38 +366,36 @@ void TMainFormSetup::SetLanguage(int index)
     BtnBack->setText(ToQ(t.BtnBack));
     BtnCancel->setText(ToQ(t.BtnCancel));
     BtnBrowse->setText(ToQ(t.BtnBrowse));
-    SetLabel(LbComplete, t.HintNext, false);
+    SetLabel(LbComplete, t.HintNext);
     SetConfirmTexts(t);
     FitLabels();
 }
 
 void TMainFormSetup::FitLabels()
 {
+    const TSetupText& t = SetupText;
+    for (QLabel* label : {LbVersion, LbLang, LbLicense, LbPath})
+        FitLabel(label, {label->text()});
+    FitLabel(LbProgress, {ToQ(t.SummaryCaption), ToQ(t.ProgressCaption)});
+    FitHeight(LbDescript, {ToQ(t.Descript)}, TwoLines);
+    QStringList hints;
+    for (const std::string* hint :
+         {&t.HintNext, &t.HintAgree, &t.HintInstall, &t.Installing, &t.InstallOk, &t.InstallErrors, &t.MsgPercentPath})
+        hints << ToQ(*hint);
+    FitHeight(LbComplete, hints, TwoLines);
+    LbComplete->move(Left, std::min(CompleteTop, Bevel->y() - LbComplete->height()));
+    // A check box as wide as its caption needs, within the window.
+    for (QCheckBox* box : {CbMenu, CbDesktop, CbExec})
+        box->resize(std::clamp(box->sizeHint().width(), CheckBoxWidth, ClientWidth - Left), box->height());
     const std::vector<TPage> pages = PagesOf(*this);
-    const TSetupPage page = FPage == pageNone ? pageLang : FPage;
-    const auto shown = std::find_if(pages.begin(), pages.end(), [page](const TPage& p) { return p.Page == page; });
-    QStringList texts = {LbVersion->text()};
-    for (const auto text : shown->Texts)
-        texts << ToQ(SetupText.*text);
-    // A page shows one text size: when a line the page may show is wider
-    // than the column, or the description's or a hint's two lines taller
-    // than their box (the languages differ, and so do the fonts at hand),
-    // every label of the page is set a little smaller alike.
-    FLabelFont = LabelFont(font(), texts, Room,
-                           {{LbDescript->height(), {ToQ(SetupText.Descript)}}, {LbComplete->height(), texts}});
-    for (QLabel* label : {LbVersion, LbDescript, LbLang, LbLicense, LbPath, LbProgress, LbComplete}) {
-        label->setFont(FLabelFont);
-        if (label != LbDescript && label != LbComplete)
-            AutoSize(label);
-    }
+    for (const TPage& p : pages)
+        if (p.Page == FPage)
+            PlacePage(p.Places, LbDescript, LbComplete);
 }
 
-void TMainFormSetup::SetLabel(QLabel* label, const std::string& text, bool autoSize)
+void TMainFormSetup::SetLabel(QLabel* label, const std::string& text)
 {
     label->setText(ToQ(text));
-    label->setFont(FLabelFont);
-    if (autoSize)
-        AutoSize(label);
 }
 
 void TMainFormSetup::ComboBoxLangSelect(int index) { SetLanguage(index); }
@@ -363,32 +407,27 @@ void TMainFormSetup::ShowPage(TSetupPage page)
     TV_ASSERT(shown != pages.end(), "Strange Page Value");
     Place(LbVersion, 25);
     Place(LbDescript, 38);
-    for (const TPlace& place : shown->Places) {
-        Place(place.Control, place.Top);
-        if (place.Height > 0)
-            place.Control->resize(place.Control->width(), place.Height);
-    }
+    PlacePage(shown->Places, LbDescript, LbComplete);
     for (auto p = pages.begin(); p != pages.end(); ++p)
         if (p != shown)
             for (const TPlace& place : p->Places)
                 place.Control->hide();
     LbComplete->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    SetLabel(LbComplete, SetupText.*shown->Hint, false);
+    SetLabel(LbComplete, SetupText.*shown->Hint);
     BtnNext->setText(ToQ(SetupText.*shown->Next));
     BtnNext->show();
     BtnBack->setVisible(shown->Back);
     BtnCancel->setText(ToQ(SetupText.BtnCancel));
     if (page == pageSummary) {
-        SetLabel(LbProgress, SetupText.SummaryCaption, true);
+        SetLabel(LbProgress, SetupText.SummaryCaption);
         FillSummary();
     }
     FPage = page;
-    FitLabels();
 }
 
 void TMainFormSetup::ShowInstallEnd(bool ok)
 {
-    SetLabel(LbComplete, ok ? SetupText.InstallOk : SetupText.InstallErrors, false);
+    SetLabel(LbComplete, ok ? SetupText.InstallOk : SetupText.InstallErrors);
     BtnCancel->setText(ToQ(SetupText.BtnExit));
     // After a failure the user may go back or run the steps again.
     BtnNext->setVisible(!ok);
@@ -435,7 +474,7 @@ bool TMainFormSetup::PathAccepted()
     UpdateInstallPath();
     if (FInstallPath.find('%') == std::string::npos)
         return true;
-    SetLabel(LbComplete, SetupText.MsgPercentPath, false);
+    SetLabel(LbComplete, SetupText.MsgPercentPath);
     EditPath->setFocus();
     return false;
 }
@@ -457,8 +496,8 @@ void TMainFormSetup::BtnBrowseClick()
 
 void TMainFormSetup::Install()
 {
-    SetLabel(LbProgress, SetupText.ProgressCaption, true);
-    SetLabel(LbComplete, SetupText.Installing, false);
+    SetLabel(LbProgress, SetupText.ProgressCaption);
+    SetLabel(LbComplete, SetupText.Installing);
     LbComplete->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     BtnBack->hide();
     BtnNext->hide();

@@ -92,10 +92,9 @@ private:
     // why not in the bottom label.
     bool PathAccepted();
     void ReplaceCheckBoxes();
-    // Sets the label's text in the labels' font of the page.
-    void SetLabel(QLabel* label, const std::string& text, bool autoSize);
-    // Gives every label the one size at which all the current page's texts
-    // fit its column.
+    void SetLabel(QLabel* label, const std::string& text);
+    // Gives the two-line labels and the check boxes the room their texts of
+    // the language take at the window's size.
     void FitLabels();
 
     int AddLine(const std::string& text) override;
@@ -105,7 +104,6 @@ private:
     // Scrolls the progress memo to its last line, at its left edge.
     void ShowMemoEnd();
 
-    QFont FLabelFont;
     TSetupPage FPage = pageNone;
     std::string FInstallPath;
     std::uint32_t FTotalSize = 0;

@@ -11,12 +11,16 @@
 // InkFaults walks the visible labels (plain text), push buttons, check
 // boxes and radio buttons of the window (not of the dialogs it owns), and
 // takes what shows as QPainter clips (DrawnShown); InkOutside measures one
-// text in any box, for a control drawn otherwise.
+// text in any box, for a control drawn otherwise. SizeFaults lists the
+// texts of a window drawn smaller or larger than the window's own size.
 
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QFontMetrics>
+#include <QFontInfo>
 #include <QImage>
+#include <QLineEdit>
+#include <QComboBox>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -223,6 +227,24 @@ inline QStringList InkFaults(const QWidget& window)
                           .arg(ink.Outside)
                           .arg(ink.Total)
                           .arg(rect(ink.Bounds), rect(shown));
+    }
+    return faults;
+}
+
+// One line per visible text of the window (labels, buttons, edits and
+// lists) whose pixel size is not the window's: "LbDescript 9 px of 11".
+inline QStringList SizeFaults(const QWidget& window)
+{
+    const int given = QFontInfo(window.font()).pixelSize();
+    QStringList faults;
+    for (const QWidget* control : window.findChildren<QWidget*>()) {
+        if (control->window() != &window || !control->isVisibleTo(&window)) continue;
+        TDrawnText drawn;
+        if (!DrawnTextOf(*control, drawn) && !qobject_cast<const QLineEdit*>(control) &&
+            !qobject_cast<const QComboBox*>(control))
+            continue;
+        const int pixels = QFontInfo(control->font()).pixelSize();
+        if (pixels != given) faults << QString("%1 %2 px of %3").arg(control->objectName()).arg(pixels).arg(given);
     }
     return faults;
 }

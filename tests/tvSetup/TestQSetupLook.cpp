@@ -1,7 +1,7 @@
 // What the wizard, its folder dialog and its overwrite question show under
 // each font set-up of a store's machines and at each screen scale, in each
-// language: every text of every page whole inside its box, and one text
-// size a page.
+// language: every text of every page whole inside its box, at the window's
+// own size.
 
 #include "FontSetups.h"
 #include "TextInk.h"
@@ -50,17 +50,27 @@ void PasteFolder(TWizard& w, const std::string& folder)
     QTest::keyClick(w.Form->EditPath, Qt::Key_V, Qt::ControlModifier);
 }
 
-// The wizard's labels: one text size on the page shown.
-QString SizesDiffer(const TWizard& w)
+// The page's controls stand apart (a label by the ink of its text), and
+// each check box is as wide as its style needs for its caption.
+QStringList LayoutFaults(const TWizard& w)
 {
-    QList<int> sizes;
-    QString shown;
-    for (const QLabel* label : w.Form->findChildren<QLabel*>()) {
-        if (!label->isVisible() || label->text().isEmpty()) continue;
-        sizes << QFontInfo(label->font()).pixelSize();
-        shown += QString(" %1 %2 px").arg(label->objectName()).arg(sizes.back());
+    QStringList faults;
+    QList<QPair<QString, QRect>> taken;
+    for (const QWidget* control : w.Form->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        static const QStringList background = {"Image", "ImageBott", "Bevel"};
+        if (!control->isVisible() || background.contains(control->objectName()))
+            continue;
+        QRect rect = control->geometry();
+        testkit::TInk ink;
+        if (qobject_cast<const QLabel*>(control) && testkit::ControlInk(*control, ink))
+            rect = ink.Bounds.translated(control->pos());
+        for (const auto& [name, other] : taken)
+            if (rect.intersects(other)) faults << control->objectName() + " overlaps " + name;
+        taken.append({control->objectName(), rect});
+        if (auto* box = qobject_cast<const QCheckBox*>(control); box && box->width() < box->sizeHint().width())
+            faults << QString("%1 is %2 px wide of %3").arg(box->objectName()).arg(box->width()).arg(box->sizeHint().width());
     }
-    return sizes.count(sizes.value(0)) == sizes.size() ? QString() : shown;
+    return faults;
 }
 
 } // namespace
@@ -123,8 +133,10 @@ private slots:
         }
         const QStringList faults = testkit::InkFaults(*w.Form);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join("; ")));
-        const QString sizes = SizesDiffer(w);
-        QVERIFY2(sizes.isEmpty(), qPrintable(sizes));
+        const QStringList sizes = testkit::SizeFaults(*w.Form);
+        QVERIFY2(sizes.isEmpty(), qPrintable(sizes.join("; ")));
+        const QStringList layout = LayoutFaults(w);
+        QVERIFY2(layout.isEmpty(), qPrintable(layout.join("; ")));
     }
 
     // The folder dialog of the folder page.
@@ -179,7 +191,7 @@ private slots:
             auto* form = static_cast<TConfirmForm*>(modal);
             ++asked;
             question = form->LbQuestion->text();
-            faults = testkit::InkFaults(*form);
+            faults = testkit::InkFaults(*form) + testkit::SizeFaults(*form);
             for (const QString& fault : testkit::InkFaults(*w.Form)) faults << "wizard: " + fault;
             QTest::mouseClick(form->BtnYesToAll, Qt::LeftButton);
         });

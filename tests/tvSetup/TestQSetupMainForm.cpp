@@ -38,9 +38,12 @@ namespace {
 
 QString Q(const std::string& s) { return QString::fromStdString(s).replace("\r\n", "\n"); }
 
-// Whether every line of the label fits the 321 px of the page's column.
+// Whether every line of the label fits the 321 px of the page's column:
+// a label that wraps its lines is no wider than the column.
 bool Fits(const QLabel* label)
 {
+    if (label->wordWrap())
+        return label->width() <= 321;
     for (const QString& line : label->text().split('\n'))
         if (label->fontMetrics().horizontalAdvance(line) > 321)
             return false;
@@ -93,24 +96,40 @@ private slots:
         const QStringList all = {"LbVersion", "LbDescript", "LbLang", "ComboBoxLang", "LbLicense", "MemoLicense",
                                  "LbPath", "EditPath", "BtnBrowse", "CbMenuasTransparent", "CbDesktopasTransparent",
                                  "LbProgress", "MemoProgress", "CbExec"};
+        // A control stands at its top unless the label above it takes more
+        // room there: then it and those after it stand lower, below that label.
+        const QLabel* above = nullptr;
+        bool moved = false;
+        for (const QString& name : shown) {
+            auto* control = w.Form->findChild<QWidget*>(name);
+            QVERIFY2(control, qPrintable(name));
+            const int top = tops[shown.indexOf(name)];
+            QCOMPARE(control->x(), name == "BtnBrowse" ? 506 : 260);
+            const int aboveBottom = above ? above->y() + above->height() : 0;
+            if (aboveBottom <= top && !moved)
+                QCOMPARE(control->y(), top);
+            else
+                QVERIFY2(control->y() >= std::max(top, aboveBottom),
+                         qPrintable(QString("%1 at %2 of %3").arg(name).arg(control->y()).arg(top)));
+            moved = moved || control->y() != top;
+            if (auto* label = qobject_cast<const QLabel*>(control)) above = label;
+        }
         for (const QString& name : all) {
             auto* control = w.Form->findChild<QWidget*>(name);
             QVERIFY2(control, qPrintable(name));
             QCOMPARE(control->isVisible(), shown.contains(name));
-            if (shown.contains(name)) {
-                QCOMPARE(control->x(), name == "BtnBrowse" ? 506 : 260);
-                QCOMPARE(control->y(), tops[shown.indexOf(name)]);
-            }
         }
         QCOMPARE(w.Form->BtnNext->text(), next);
         QVERIFY(w.Form->BtnNext->isVisible());
         QCOMPARE(w.Form->BtnBack->isVisible(), back);
         QCOMPARE(w.Form->BtnCancel->text(), QString("Cancel"));
         QCOMPARE(w.Form->LbComplete->text(), hint);
+        // A memo moved down keeps its bottom, above the bottom hint.
+        const int hintTop = w.Form->LbComplete->y() - 2;
         if (page == 2)
-            QCOMPARE(w.Form->MemoLicense->height(), 190);
+            QCOMPARE(w.Form->MemoLicense->y() + w.Form->MemoLicense->height(), std::min(105 + 190, hintTop));
         if (page == 4)
-            QCOMPARE(w.Form->MemoProgress->height(), 170);
+            QCOMPARE(w.Form->MemoProgress->y() + w.Form->MemoProgress->height(), std::min(105 + 170, hintTop));
     }
 
     void backGoesThePagesDown()
@@ -177,9 +196,9 @@ private slots:
         QLocale::setDefault(QLocale::c());
     }
 
-    // Every label of a page shows one text size, each line within the page's
-    // column and a fixed box's lines within its height.
-    void labelsOfAPageShareOneSize_data()
+    // Every label of a page shows the window's text size, each line within
+    // the page's column.
+    void labelsOfAPageShowTheWindowsSize_data()
     {
         QTest::addColumn<int>("language");  // steps down the list
         QTest::newRow("English") << 0;
@@ -187,7 +206,7 @@ private slots:
         QTest::newRow("Ukrainian") << 2;
     }
 
-    void labelsOfAPageShareOneSize()
+    void labelsOfAPageShowTheWindowsSize()
     {
         QFETCH(int, language);
         TWizard w;
@@ -207,13 +226,10 @@ private slots:
                 sizes << QFontInfo(label->font()).pixelSize();
                 shown += QString(" %1 %2 px").arg(label->objectName()).arg(sizes.back());
                 QVERIFY2(Fits(label), qPrintable(what));
-                const int lines = int(label->text().split('\n').size());
-                const QFontMetrics metrics = label->fontMetrics();
-                QVERIFY2((lines - 1) * metrics.lineSpacing() + metrics.height() <= label->height(), qPrintable(what));
             }
             QVERIFY(sizes.size() >= 3);
-            QVERIFY2(sizes.count(sizes[0]) == sizes.size(), qPrintable(QString("page %1:").arg(page) + shown));
-            QVERIFY(sizes[0] >= 8);
+            QVERIFY2(sizes.count(QFontInfo(w.Form->font()).pixelSize()) == sizes.size(),
+                     qPrintable(QString("page %1:").arg(page) + shown));
             if (page < 4)
                 QTest::mouseClick(w.Form->BtnNext, Qt::LeftButton);
         }
