@@ -72,9 +72,13 @@ std::string EditedText(const QLineEdit* edit, const TField& field)
 }
 
 // The goods grid stands right of the entry panel; the movements grid is as
-// wide as the panel's wide edits.
+// wide as the panel's wide edits, and may take up to GridMovesSpare pixels
+// more of the panel's free room on its right. No grid draws below
+// SmallestGridPixels.
 constexpr int GridStoreLeft = 270;
 constexpr int GridMovesWidth = WideEditWidth;
+constexpr int GridMovesSpare = 8;
+constexpr int SmallestGridPixels = 10;
 
 const QKeySequence KeyEsc(Qt::Key_Escape);
 const QKeySequence KeyDel(Qt::Key_Delete);
@@ -344,13 +348,18 @@ void TMainFormStore::CreateGrids()
     GridMoves = new TFilteredDataGrid(Client, MakeGridColumns(moves, m, o), &m);
     GridMoves->setObjectName("GridMoves");
     // The movements grid is as narrow as the entry panel's edits: its face
-    // takes the largest size at which every column holds its values and
-    // its caption in any language, the direction too.
+    // takes the largest size, down to the grids' smallest, at which every
+    // column holds its values and its caption in any language, the
+    // direction too; what the smallest size still lacks the grid takes from
+    // the panel's free room.
     const QStringList directions{DirectionTexts[0], DirectionTexts[1]};
     const int room = GridMoves->SectionsRoom(GridMovesWidth);
-    GridMoves->setFont(
-        LargestFittingFont(cells, [&](const QFont& f) { return FirstStartRoom(f, moves, directions) <= room; }));
-    if (firstStart) GridMoves->SetColumnWidths(FirstColumnWidths(*GridMoves, GridMovesWidth, moves));
+    auto needs = [&](const QFont& f) { return FirstStartRoom(f, moves, directions); };
+    QFont face = LargestFittingFont(cells, [&](const QFont& f) { return needs(f) <= room; });
+    if (face.pixelSize() < SmallestGridPixels) face.setPixelSize(std::min(SmallestGridPixels, cells.pixelSize()));
+    FGridMovesWidth = GridMovesWidth + std::clamp(needs(face) - room, 0, GridMovesSpare);
+    GridMoves->setFont(face);
+    if (firstStart) GridMoves->SetColumnWidths(FirstColumnWidths(*GridMoves, FGridMovesWidth, moves));
     connect(GridMoves, &TDataGrid::OnSelectCell, this,
             [this](int col, int row, bool& can) { GridMovesSelectCell(col, row, can); });
 
@@ -377,7 +386,7 @@ void TMainFormStore::PlaceAnchored()
     GridStore->setGeometry(GridStoreLeft, 0, std::max(0, cw - GridStoreLeft), std::max(0, ch - statusHeight));
     const QLabel* moves = Panel->LbMoves;
     const int movesTop = moves->y() + moves->height() + 1;
-    GridMoves->setGeometry(moves->x() - 1, movesTop, GridMovesWidth,
+    GridMoves->setGeometry(moves->x() - 1, movesTop, FGridMovesWidth,
                            std::max(0, Panel->LbMoveNote->y() - moves->y() - moves->height() - 2));
     FitStatusPanels();
 }

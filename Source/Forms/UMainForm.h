@@ -170,6 +170,8 @@ private:
     TMainKeyboard* FKeyboard = nullptr;
     bool FClosing = false;
     bool FSettingMode = false;
+    // The movements grid's width: the wide edits', or a little more its face needs.
+    int FGridMovesWidth = 0;
     QPointer<QLineEdit> FPopupEdit;
     std::unique_ptr<TInOutManager> FInOutManager;
     std::unique_ptr<TTopWindow> FTopWindow;

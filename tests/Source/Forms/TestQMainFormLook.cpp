@@ -164,6 +164,18 @@ private slots:
                  qPrintable(caption + QString(": %1 px in %2 px").arg(exact.horizontalAdvance(caption)).arg(captionRoom)));
     }
 
+    // The grids draw their cells at 10 px or more; the movements grid stays
+    // within the entry panel, beside the goods grid.
+    void gridsKeepTheirSize()
+    {
+        const std::unique_ptr<TMainFormStore> w = OpenSmallest(0);
+        QVERIFY(w);
+        for (const TDataGrid* grid : {static_cast<TDataGrid*>(w->GridStore), static_cast<TDataGrid*>(w->GridMoves)})
+            QVERIFY2(QFontInfo(grid->font()).pixelSize() >= 10,
+                     qPrintable(grid->objectName() + QString(" %1 px").arg(QFontInfo(grid->font()).pixelSize())));
+        QVERIFY(w->GridMoves->x() + w->GridMoves->width() < w->GridStore->x());
+    }
+
     // The longest amounts the entry panel's narrow edits accept show whole,
     // inside the frame and the edit's text margins, in every language.
     void longestAmountsFitTheEdits_data()
