@@ -21,6 +21,9 @@ namespace {
 // that any of the program's texts fits into.
 const char* const LineSample = "0123456789,.'ЦЇ";
 
+// The blanks between a footer's total and the one on its left.
+constexpr int32_t FooterGapBlanks = 3;
+
 [[noreturn]] void RaisePrinterInitError()
 {
     throw Exception(TextTable[SlotPrinterInitError]);
@@ -112,11 +115,12 @@ void TPrintManager::AddTable(const std::vector<std::string>& captions,
     FRightAligned.assign(rightAligned.begin(), rightAligned.begin() + n);
     FFooters.assign(footers.begin(), footers.begin() + n);
     // A total is read as a number: its column takes what its footer needs
-    // from the others.
+    // from the others, and three blanks at its left, so that neighbouring
+    // totals stand visibly apart.
     std::vector<int32_t> needed(n);
     for (size_t i = 0; i < n; ++i)
         if (!FFooters[i].empty())
-            needed[i] = FDevice->TextWidth(pfHeader, FFooters[i]) + (i == 0 ? 0 : FCellGap[pfHeader]);
+            needed[i] = FDevice->TextWidth(pfHeader, FFooters[i]) + (i == 0 ? 0 : FooterGapBlanks * FCellGap[pfHeader]);
     FWidths = FitColumnsToTexts(
         ShareColumnWidths(std::vector<int32_t>(widths.begin(), widths.begin() + n), FRightEdge - FMargin), needed);
     FRowsLeft = std::max(rowCount, 0);

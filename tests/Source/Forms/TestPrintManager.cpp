@@ -165,9 +165,10 @@ TEST_F(PrintManagerTest, CellsAfterTheFirstKeepABlankAtTheirLeft)
 }
 
 // The list's columns on a line of 3050 units, letters of 30: the 8-digit
-// total of packs and a blank (270) is wider than the packs column's share
-// (207), so are the amounts; they take their room from the name column,
-// and every footer is drawn in a box that holds it.
+// total of packs and three blanks (330) is wider than the packs column's
+// share (207), so are the amounts; they take their room from the name
+// column, every footer is drawn in a box that holds it, and neighbouring
+// totals stand three blanks apart at least.
 TEST_F(PrintManagerTest, FootersPrintWhole)
 {
     FDevice.CharWidth = 30;
@@ -181,6 +182,7 @@ TEST_F(PrintManagerTest, FootersPrintWhole)
     EXPECT_EQ(std::accumulate(w.begin(), w.end(), 0), 3050);
     EXPECT_LT(w[1], 3050 * 16 / 44);
     std::vector<std::string> drawn;
+    int lastEnd = 0;
     for (const std::string& line : FDevice.Log) {
         const size_t font = line.find(" f1 R ");
         if (line.rfind("text ", 0) != 0 || font == std::string::npos) continue;
@@ -189,6 +191,8 @@ TEST_F(PrintManagerTest, FootersPrintWhole)
         int left = 0, right = 0;
         ASSERT_EQ(std::sscanf(line.c_str(), "text %d,%*d-%d", &left, &right), 2) << line;
         EXPECT_GE(right - left, int(text.size()) * 30) << line;
+        EXPECT_GE(right - int(text.size()) * 30 - lastEnd, 3 * 30) << line;
+        lastEnd = right;
         drawn.push_back(text);
     }
     EXPECT_EQ(drawn, (std::vector<std::string>{"Names total: 7", "42'949'671.99", "48969120", "42'949'672.95"}));
