@@ -350,12 +350,12 @@ void TMainFormStore::CreateGrids()
     // The movements grid is as narrow as the entry panel's edits: its face
     // takes the largest size, down to the grids' smallest, at which every
     // column holds its values and its caption in any language, the
-    // direction too; what the smallest size still lacks the grid takes from
-    // the panel's free room.
+    // direction too, in that width and the panel's free room beside it;
+    // the grid takes from that room what its face needs.
     const QStringList directions{DirectionTexts[0], DirectionTexts[1]};
     const int room = GridMoves->SectionsRoom(GridMovesWidth);
     auto needs = [&](const QFont& f) { return FirstStartRoom(f, moves, directions); };
-    QFont face = LargestFittingFont(cells, [&](const QFont& f) { return needs(f) <= room; });
+    QFont face = LargestFittingFont(cells, [&](const QFont& f) { return needs(f) <= room + GridMovesSpare; });
     if (face.pixelSize() < SmallestGridPixels) face.setPixelSize(std::min(SmallestGridPixels, cells.pixelSize()));
     FGridMovesWidth = GridMovesWidth + std::clamp(needs(face) - room, 0, GridMovesSpare);
     GridMoves->setFont(face);
