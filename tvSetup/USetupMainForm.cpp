@@ -58,7 +58,6 @@ constexpr int Room = 321;
 constexpr int TwoLines = 26;
 constexpr int CompleteTop = 306;
 
-
 TUnitGradienter SetupGradienter;
 
 std::string WithDelimiter(std::string path)

@@ -16,12 +16,12 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
-#include <QFontMetrics>
-#include <QFontInfo>
-#include <QImage>
-#include <QLineEdit>
 #include <QComboBox>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>

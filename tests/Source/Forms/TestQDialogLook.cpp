@@ -237,7 +237,9 @@ private slots:
     {
         QFETCH(int, language);
         LoadLanguageTexts(language);
-        QTemporaryDir home;
+        // The folder's random letters come early in the path: the box's lines
+        // break at the fixed names, as a user's path breaks.
+        QTemporaryDir home(QDir::tempPath() + "/shop-XXXXXX");
         const QString folder = home.path() + "/Магазин_на_Садовій_вулиці/Склад_номер_два/Tarnovell";
         QVERIFY(QDir().mkpath(folder + "/Hist"));
         QVERIFY(QDir().rmdir(folder + "/Hist"));
