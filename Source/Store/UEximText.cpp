@@ -282,7 +282,7 @@ bool PutGroupedDigits(std::string& out, std::string_view whole, bool comma)
 // groups; commas group only before a point.
 void PutCsvMoneyText(std::string& out, std::string_view text, char decimal, bool decimalComma = false)
 {
-    const std::string_view t = TrimView(text);
+    const std::string_view t = TrimBlanksAndControlsView(text);
     if (t.empty()) {
         out = "0.00";
         return;
@@ -312,7 +312,7 @@ void PutCsvMoneyText(std::string& out, std::string_view text, char decimal, bool
 // A count of whole things: its digits, or its digits in groups.
 void PutCsvCount(std::string& out, std::string_view text)
 {
-    const std::string_view t = TrimView(text);
+    const std::string_view t = TrimBlanksAndControlsView(text);
     out.clear();
     if (!PutGroupedDigits(out, t, false))
         out.assign(t);
@@ -541,7 +541,7 @@ bool ParseCsvLine(const std::string& line, TCsvSeparators sep, TCsvGoods& goods)
     if (cell)
         goods.Code = Unquote(code, 1);
     else
-        goods.Code.assign(TrimView(code));
+        goods.Code.assign(TrimBlanksAndControlsView(code));
     if (!cell && !AllDigits(goods.Code))
         return false;
     const std::string_view name = UnquotedView(fields[1], buffer);
@@ -595,7 +595,7 @@ bool IsCsvHeaderLine(std::string_view line, char localeSeparator)
 {
     // Longer than any header once its blanks are off.
     constexpr size_t longest = 256;
-    const std::string_view text = TrimView(line);
+    const std::string_view text = TrimBlanksAndControlsView(line);
     return text.size() <= longest && IsAnyCsvHeader(text, localeSeparator);
 }
 

@@ -13,9 +13,12 @@ char LowerAscii(char c)
 
 } // namespace
 
-std::string TrimBlanksAndControls(std::string_view text) { return std::string(TrimView(text)); }
+std::string TrimBlanksAndControls(std::string_view text)
+{
+    return std::string(TrimBlanksAndControlsView(text));
+}
 
-std::string_view TrimView(std::string_view text)
+std::string_view TrimBlanksAndControlsView(std::string_view text)
 {
     size_t b = 0, e = text.size();
     while (b < e && static_cast<unsigned char>(text[b]) <= ' ')

@@ -11,8 +11,8 @@ namespace tv {
 // text without the blanks and control characters (bytes up to ' ') at both
 // ends.
 std::string TrimBlanksAndControls(std::string_view text);
-// The same part of text, in its own memory.
-std::string_view TrimView(std::string_view text);
+// The same part of text, in text's own memory.
+std::string_view TrimBlanksAndControlsView(std::string_view text);
 // text without the blanks and tabs at both ends; other bytes stay.
 std::string TrimBlanksAndTabs(std::string_view text);
 

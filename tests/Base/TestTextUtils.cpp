@@ -20,7 +20,7 @@ TEST(TextUtils, TrimsDropTheirSetAtBothEnds)
     };
     for (const auto& c : cases) {
         EXPECT_EQ(tv::TrimBlanksAndControls(c.Text), c.BlanksAndControls) << c.Text;
-        EXPECT_EQ(tv::TrimView(c.Text), c.BlanksAndControls) << c.Text;
+        EXPECT_EQ(tv::TrimBlanksAndControlsView(c.Text), c.BlanksAndControls) << c.Text;
         EXPECT_EQ(tv::TrimBlanksAndTabs(c.Text), c.BlanksAndTabs) << c.Text;
     }
 }
