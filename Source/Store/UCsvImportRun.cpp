@@ -38,70 +38,11 @@ int ReadCsvImportFile(TFileEnv& env, const std::string& path, std::string& bytes
     }
 }
 
-namespace {
-
-constexpr char32_t NoCharacter = 0xFFFFFFFF;
-
-// The character whose bytes are text[from, to); NoCharacter when they are
-// not its shortest encoding.
-char32_t CharacterOf(std::string_view text, size_t from, size_t to)
-{
-    const auto lead = static_cast<unsigned char>(text[from]);
-    const size_t length = lead < 0x80 ? 1 : lead >= 0xF8 ? 0 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
-    if (length == 0 || to - from != length)
-        return NoCharacter;
-    char32_t c = length == 1 ? lead : lead & (0x7F >> length);
-    for (size_t i = from + 1; i < to; ++i) {
-        const auto next = static_cast<unsigned char>(text[i]);
-        if ((next & 0xC0) != 0x80)
-            return NoCharacter;
-        c = c << 6 | (next & 0x3F);
-    }
-    const size_t shortest = c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
-    return shortest == length ? c : NoCharacter;
-}
-
-size_t EncodedLength(unsigned char lead)
-{
-    return lead < 0xC0 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-}
-
-// The white space QString::trimmed takes off: QChar::isSpace.
-bool IsWhiteSpace(char32_t c)
-{
-    return c == 0x20 || (c >= 0x09 && c <= 0x0D) || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
-           c == 0x3000;
-}
-
-} // namespace
-
-std::string TrimWhiteSpace(std::string_view text)
-{
-    size_t b = 0, e = text.size();
-    while (b < e) {
-        const size_t to = std::min(e, b + EncodedLength(static_cast<unsigned char>(text[b])));
-        if (!IsWhiteSpace(CharacterOf(text, b, to)))
-            break;
-        b = to;
-    }
-    while (e > b) {
-        // The last character starts at most three continuation bytes back.
-        size_t from = e - 1;
-        while (from > b && e - from < 4 && (static_cast<unsigned char>(text[from]) & 0xC0) == 0x80)
-            --from;
-        if (!IsWhiteSpace(CharacterOf(text, from, e)))
-            break;
-        e = from;
-    }
-    return std::string(text.substr(b, e - b));
-}
-
 bool ParseCsvGoods(TStore& store, const std::string& line, TCsvSeparators separators, TCsvGoods& goods)
 {
     if (!ParseCsvLine(line, separators, goods))
         return false;
-    goods.Name = TrimWhiteSpace(goods.Name);
+    goods.Name = TrimUnicodeSpace(goods.Name);
     // A longer code or name would be stored cut.
     const TTableStore& g = store.Goods();
     return Utf8Length(goods.Code) <= size_t(g.Code.GetWidth()) && Utf8Length(goods.Name) <= size_t(g.Name.GetWidth());

@@ -12,7 +12,6 @@
 #include <exception>
 #include <functional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace tv {
@@ -28,15 +27,10 @@ inline constexpr int CsvFileTooLarge = -1;
 // MaxCsvImportBytes + 1 bytes.
 int ReadCsvImportFile(TFileEnv& env, const std::string& path, std::string& bytes);
 
-// The UTF-8 text without the white space around it, as the name edit drops
-// it: tab to carriage return, blank, U+0085, the no-break space and every
-// other space, line and paragraph separator of Unicode. A byte that starts
-// no character is no white space.
-std::string TrimWhiteSpace(std::string_view text);
-
-// The line under the separators (ParseCsvLine), the name without the white
-// space around it; false when it is no goods line or its code or name is
-// longer than the store's field, which would store it cut.
+// The line under the separators (ParseCsvLine), the name without the
+// Unicode white space around it, as the name edit drops it; false when it is
+// no goods line or its code or name is longer than the store's field, which
+// would store it cut.
 bool ParseCsvGoods(TStore& store, const std::string& line, TCsvSeparators separators,
                    TCsvGoods& goods);
 

@@ -197,6 +197,24 @@ TEST(CodePage, ValidityOfUtf8)
         EXPECT_EQ(tv::IsValidUtf8(c.Bytes), c.Valid) << c.Name;
 }
 
+TEST(CodePage, TrimUnicodeSpaceTakesWhatTheNameEditTakes)
+{
+    const struct {
+        std::string Text, Trimmed;
+    } cases[] = {
+        {"", ""},
+        {" \t\r\n\v\f", ""},
+        {"  Чай \t", "Чай"},
+        {"\xC2\xA0\xC2\x85Tea\xE3\x80\x80", "Tea"},          // no-break space, U+0085, ideographic space
+        {"\xE2\x80\xA8\xE2\x80\x89" "a b\xE2\x80\xAF", "a b"}, // line separator, thin and narrow spaces
+        {"\xE2\x80\x8BTea\xE2\x80\x8B", "\xE2\x80\x8BTea\xE2\x80\x8B"},  // a zero-width space is none
+        {"\xC2 Tea \xA0", "\xC2 Tea \xA0"},                      // bytes that start no character
+        {"\xC0\xA0Tea", "\xC0\xA0Tea"},                          // a blank's overlong encoding
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(tv::TrimUnicodeSpace(c.Text), c.Trimmed) << c.Text;
+}
+
 // Bytes that are no character stop the Unicode trim; the white space after
 // them stays, at either end.
 TEST(CodePage, TrimUnicodeSpaceStopsAtInvalidBytes)

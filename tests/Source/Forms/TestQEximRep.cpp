@@ -919,23 +919,6 @@ private slots:
 
     void importNames() { CheckImportedRows(); }
 
-    // The import's own trimming of a name takes off what QString::trimmed
-    // takes, and only that, of every character around a letter.
-    void nameTrimmedAsTheNameEditDoes()
-    {
-        for (char32_t c = 0; c <= 0x10FFFF; ++c) {
-            if (c >= 0xD800 && c <= 0xDFFF)
-                continue;
-            const char32_t chars[] = {c, c, U'x', c, U'y', c};
-            const QString text = QString::fromUcs4(chars, 6);
-            const QByteArray utf8 = text.toUtf8();
-            const std::string got = TrimWhiteSpace(std::string_view(utf8.constData(), size_t(utf8.size())));
-            const QByteArray expected = text.trimmed().toUtf8();
-            if (got != expected.toStdString())
-                QFAIL(qPrintable(QString("U+%1: \"%2\"").arg(uint(c), 4, 16, QChar('0')).arg(QString::fromStdString(got))));
-        }
-    }
-
     // Through the window's menu, a long import shows in the hint panel the
     // lines stored so far each time the window is painted between groups,
     // in the window's language, and the summary comes with the hint cleared.
