@@ -67,11 +67,6 @@ const std::array<std::array<const char*, lrCount>, LanguageCount> ListReportText
 
 namespace {
 
-size_t LanguageIndex(int language)
-{
-    return language >= 0 && language < LanguageCount ? size_t(language) : 0;
-}
-
 // Writes one line into out through a pointer after making room for the
 // most it can take; at its end out is cut to what was written.
 class TLineWriter {
@@ -322,7 +317,7 @@ void PutCsvCount(std::string& out, std::string_view text)
 
 TCsvSeparators LanguageSeparators(int language)
 {
-    const auto& t = CsvExportTexts[LanguageIndex(language)];
+    const auto& t = CsvExportTexts[LanguageOf(language)];
     return {t[ceListSeparator][0], t[ceDecimalSeparator][0]};
 }
 
@@ -335,7 +330,7 @@ constexpr int CaptionSlots[] = {ceCode, ceName, cePrice, ceDate, ceQnt, cePks, c
 
 std::vector<std::string> ColumnCaptions(int language)
 {
-    const auto& t = CsvExportTexts[LanguageIndex(language)];
+    const auto& t = CsvExportTexts[LanguageOf(language)];
     std::vector<std::string> captions;
     for (const int slot : CaptionSlots)
         captions.emplace_back(t[slot]);
@@ -564,7 +559,7 @@ namespace {
 // caption of the language.
 bool IsCodeCaption(std::string_view field, int language)
 {
-    const std::string_view caption = CsvExportTexts[LanguageIndex(language)][ceCode];
+    const std::string_view caption = CsvExportTexts[LanguageOf(language)][ceCode];
     // Upper case keeps the length of every letter the captions hold.
     return field.size() == caption.size() && AnsiSameText(field, caption);
 }
@@ -575,7 +570,7 @@ bool IsCsvHeader(std::string_view text, int language, char separator)
 {
     // Each caption as it is or quoted, as spreadsheets save them; the final
     // separator may stand or not.
-    const auto& t = CsvExportTexts[LanguageIndex(language)];
+    const auto& t = CsvExportTexts[LanguageOf(language)];
     std::string buffer;
     size_t pos = 0;
     for (const int slot : CaptionSlots) {

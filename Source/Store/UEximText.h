@@ -4,6 +4,8 @@
 // tables, CSV quoting and field reading, the fixed-width text row, and the
 // test of a header line. Texts are UTF-8; widths count characters.
 
+#include "USetupNames.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
@@ -13,7 +15,6 @@
 
 namespace tv {
 
-inline constexpr int LanguageCount = 3;  // 0 Russian, 1 Ukrainian, 2 English
 
 // One goods record as the exports see it: the field texts of the goods
 // table; of the date the exports use the first 10 characters, the date
@@ -52,7 +53,7 @@ enum TCsvImportText {
 inline constexpr size_t MaxCsvImportBytes = size_t(256) << 20;
 enum TListReportText { lrCaption, lrHint, lrTitle, lrNamesTotal, lrCount };
 
-// Filters are "description|pattern".
+// Indexed by language number; filters are "description|pattern".
 extern const std::array<std::array<const char*, ceCount>, LanguageCount> CsvExportTexts;
 extern const std::array<std::array<const char*, teCount>, LanguageCount> TxtExportTexts;
 extern const std::array<std::array<const char*, ciCount>, LanguageCount> CsvImportTexts;
@@ -63,6 +64,8 @@ struct TCsvSeparators {
     char List = ';';
     char Decimal = ',';
 };
+
+// Below, a language is a language number as LanguageOf reads it.
 
 // A language's own separators: ";" and "," in Russian and Ukrainian, "," and
 // "." in English.

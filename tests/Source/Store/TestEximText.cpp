@@ -44,6 +44,9 @@ TEST(CsvExportLines, HeaderPerLanguageAndSeparator)
     EXPECT_EQ(CsvHeaderLine(2, ';'), "Code;Name;Price;Date;Qnt;Pks;Cost;");
     EXPECT_EQ(CsvHeaderLine(2, ','), "Code,Name,Price,Date,Qnt,Pks,Cost,");
     EXPECT_EQ(CsvHeaderLine(0, ','), "Код,Наименование,Цена,Дата,К-во,Упк,Стоимость,");
+    // Any other language number is English, as the items' texts are.
+    EXPECT_EQ(CsvHeaderLine(3, ';'), "Code;Name;Price;Date;Qnt;Pks;Cost;");
+    EXPECT_EQ(CsvHeaderLine(-1, ','), "Code,Name,Price,Date,Qnt,Pks,Cost,");
 }
 
 TEST(CsvExportLines, RowsByteForByte)
