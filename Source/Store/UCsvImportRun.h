@@ -5,7 +5,7 @@
 // What the user is asked about a bad line, and what happens between groups,
 // the caller gives as callbacks.
 
-#include "UEximText.h"
+#include "UCsvLine.h"
 #include "UStoreData.h"
 
 #include <cstdint>

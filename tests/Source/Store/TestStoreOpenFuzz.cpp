@@ -18,7 +18,7 @@
 
 #include "UDatFile.h"
 #include "UDateTime.h"
-#include "UEximText.h"
+#include "UCsvLine.h"
 #include "UException.h"
 #include "UFaultEnv.h"
 #include "UParts.h"

@@ -1,4 +1,4 @@
-#include "UEximText.h"
+#include "UCsvLine.h"
 
 #include "UCodePage.h"
 #include "UTextUtils.h"

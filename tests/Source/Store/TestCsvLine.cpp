@@ -3,7 +3,7 @@
 // encodings of a file.
 
 #include "UCodePage.h"
-#include "UEximText.h"
+#include "UCsvLine.h"
 #include "UException.h"
 #include "UMoneyFld.h"
 #include "UTextUtils.h"
