@@ -11,6 +11,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "UCsvRecords.h"
 #include "UEximRep.h"
 #include "UFaultEnv.h"
 #include "UFileEnv.h"

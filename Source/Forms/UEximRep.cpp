@@ -4,6 +4,7 @@
 #include "UCsvImportRun.h"
 #include "UDateTime.h"
 #include "UException.h"
+#include "UEximTextConst.h"
 #include "UFile.h"
 #include "UFileEnv.h"
 #include "UMessageBoxForm.h"

@@ -3,6 +3,7 @@
 // and to a fixed-width text file, new goods from a CSV file, and the printed
 // list of goods on hand with its totals.
 
+#include "UExportLines.h"
 #include "UInOut.h"
 #include "UOrderedBlocks.h"
 

@@ -1,6 +1,7 @@
 #include "UInOut.h"
 
 #include "UException.h"
+#include "UEximTextConst.h"
 #include "UFile.h"
 #include "UFormStat.h"
 #include "UMessages.h"

@@ -5,7 +5,6 @@
 // current language, enables them with the main window's mode and wraps every
 // run between the window's begin-work and end-work.
 
-#include "UCsvLine.h"
 #include "USetupNames.h"
 #include "UStoreData.h"
 

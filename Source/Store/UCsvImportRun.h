@@ -6,6 +6,7 @@
 // the caller gives as callbacks.
 
 #include "UCsvLine.h"
+#include "UCsvRecords.h"
 #include "UStoreData.h"
 
 #include <cstdint>
@@ -18,6 +19,9 @@ namespace tv {
 
 class TFileEnv;
 
+// The largest CSV file the import reads, far above a list of a million
+// goods; the import's text ciTooLarge names it.
+inline constexpr size_t MaxCsvImportBytes = size_t(256) << 20;
 // ReadCsvImportFile's answer for a file of more than MaxCsvImportBytes.
 inline constexpr int CsvFileTooLarge = -1;
 

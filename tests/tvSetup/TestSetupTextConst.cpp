@@ -2,7 +2,7 @@
 // texts of the program, the setup and the uninstaller use one word for one
 // thing: a folder is "тека" everywhere, as in Qt's own dialogs.
 
-#include "UCsvLine.h"
+#include "UEximTextConst.h"
 #include "ULangTexts.h"
 #include "USetupTextConst.h"
 #include "UUninstText.h"

@@ -18,7 +18,7 @@
 
 #include "UDatFile.h"
 #include "UDateTime.h"
-#include "UCsvLine.h"
+#include "UExportLines.h"
 #include "UException.h"
 #include "UFaultEnv.h"
 #include "UParts.h"
