@@ -5,6 +5,7 @@
 // last, or that none arrived; never a goods from before the import. An
 // import that ran to its end is never told.
 
+#include "StoreStartTest.h"
 #include "StoreTestKit.h"
 
 #include "UCsvImportRun.h"
@@ -59,24 +60,14 @@ struct TStart {
     size_t Boxes = 0;
 };
 
-class CsvImportRunCrash : public ::testing::Test {
+class CsvImportRunCrash : public TStoreStartTest {
 protected:
     CsvImportRunCrash()
+        : TStoreStartTest([](TStore& store) {
+              store.InsertGoods("1", "Zucchini", "2.00", "10.00", "5", "");
+              store.InsertGoods("2", "Apple", "1.10", "2.00", "2", "");
+          })
     {
-        LoadEnglishTexts();
-        std::filesystem::create_directory(FFolder.Path() + "Data");
-        TStore store;
-        store.SetEnv(&FStartEnv);
-        store.Open(true, "Data");
-        store.InsertGoods("1", "Zucchini", "2.00", "10.00", "5", "");
-        store.InsertGoods("2", "Apple", "1.10", "2.00", "2", "");
-        store.Close();
-    }
-
-    void LoadStart(TFaultEnv& env) const
-    {
-        for (const char* n : {"Data/store.dat", "Data/moves.dat"})
-            env.SetContents(FFolder.Path() + n, FStartEnv.Contents(FFolder.Path() + n));
     }
 
     // The import of the text on the book in env; each question is answered
@@ -130,9 +121,6 @@ protected:
     static std::string ToldAfter(int n) { return n == 0 ? CutImportText(0) : CutImportText(n, Code(n - 1), Name(n - 1)); }
 
     std::string MarkPath() const { return FFolder.Path() + "Data/" + ImportMarkFileName; }
-
-    TProgramFolder FFolder;
-    TFaultEnv FStartEnv;
 };
 
 std::vector<int64_t> Kept(const TFaultEnv& env, int keep)

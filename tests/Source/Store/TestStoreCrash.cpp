@@ -3,6 +3,7 @@
 // there, and every goods record agrees with its movements.
 
 #include "PartThreadsKit.h"
+#include "StoreStartTest.h"
 #include "StoreTestKit.h"
 
 #include "UException.h"
@@ -46,38 +47,23 @@ const std::vector<Operation>& Operations()
     return ops;
 }
 
-class StoreCrashTest : public ::testing::Test {
+class StoreCrashTest : public TStoreStartTest {
 protected:
     StoreCrashTest()
+        : TStoreStartTest([](TStore& store) {
+              store.InsertGoods("1", "Apple", "2.00", "10.00", "5", "");
+              store.InsertGoods("2", "Pear", "1.10", "2.00", "2", "");
+              store.AddGoods("1.50", "1", "");
+              store.InsertGoods("3", "Plum", "0.30", "7.00", "1", "");
+              store.Goods().SetIndex(store.Goods().IndID.get());
+              store.Goods().SetRecNo(1);
+              store.DeductGoods("0.00", "0", "nothing");
+              store.AddGoods("0.05", "0", "");
+              store.AddGoods("0.05", "0", "");
+              store.DeductGoods("3.60", "3", "sold out");
+              store.AddGoods("3.60", "3", "");
+          })
     {
-        LoadEnglishTexts();
-        std::filesystem::create_directory(FFolder.Path() + "Data");
-        TStore store;
-        store.SetEnv(&FStart);
-        store.Open(true, "Data");
-        store.InsertGoods("1", "Apple", "2.00", "10.00", "5", "");
-        store.InsertGoods("2", "Pear", "1.10", "2.00", "2", "");
-        store.AddGoods("1.50", "1", "");
-        store.InsertGoods("3", "Plum", "0.30", "7.00", "1", "");
-        store.Goods().SetIndex(store.Goods().IndID.get());
-        store.Goods().SetRecNo(1);
-        store.DeductGoods("0.00", "0", "nothing");
-        store.AddGoods("0.05", "0", "");
-        store.AddGoods("0.05", "0", "");
-        store.DeductGoods("3.60", "3", "sold out");
-        store.AddGoods("3.60", "3", "");
-        store.Close();
-    }
-
-    std::vector<std::string> Names() const
-    {
-        return {FFolder.Path() + "Data/store.dat", FFolder.Path() + "Data/moves.dat"};
-    }
-
-    void LoadStart(TFaultEnv& env) const
-    {
-        for (const std::string& n : Names())
-            env.SetContents(n, FStart.Contents(n));
     }
 
     // Opens the stock book on env with the goods "Pear" current.
@@ -110,9 +96,6 @@ protected:
             *repaired = store.RepairedCount() > 0;
         return Snapshot(store);
     }
-
-    TProgramFolder FFolder;
-    TFaultEnv FStart;
 };
 
 TEST_F(StoreCrashTest, StartIsConsistentAndNeedsNoRepair)

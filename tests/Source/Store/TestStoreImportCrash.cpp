@@ -4,6 +4,7 @@
 // agrees with its movements. The open's own mending survives a cut, and
 // finished books that only look like a cut import are left as they are.
 
+#include "StoreStartTest.h"
 #include "StoreTestKit.h"
 
 #include "UDatFile.h"
@@ -42,24 +43,14 @@ std::vector<TStore::TNewGoods> Lines()
     return lines;
 }
 
-class StoreImportCrashTest : public ::testing::Test {
+class StoreImportCrashTest : public TStoreStartTest {
 protected:
     StoreImportCrashTest()
+        : TStoreStartTest([](TStore& store) {
+              store.InsertGoods("1", "Zucchini", "2.00", "10.00", "5", "");
+              store.InsertGoods("2", "Apple", "1.10", "2.00", "2", "");
+          })
     {
-        LoadEnglishTexts();
-        std::filesystem::create_directory(FFolder.Path() + "Data");
-        TStore store;
-        store.SetEnv(&FStart);
-        store.Open(true, "Data");
-        store.InsertGoods("1", "Zucchini", "2.00", "10.00", "5", "");
-        store.InsertGoods("2", "Apple", "1.10", "2.00", "2", "");
-        store.Close();
-    }
-
-    void LoadStart(TFaultEnv& env) const
-    {
-        for (const char* n : {"Data/store.dat", "Data/moves.dat"})
-            env.SetContents(FFolder.Path() + n, FStart.Contents(FFolder.Path() + n));
     }
 
     // The stock book as the user leaves it: sorted by name, so that the new
@@ -142,9 +133,6 @@ protected:
         store.Open(false, "Data");
         return copy->Steps() - start;
     }
-
-    TProgramFolder FFolder;
-    TFaultEnv FStart;
 };
 
 TEST_F(StoreImportCrashTest, FlushesOncePerGroupAndKeepsTheBookInOrder)
@@ -417,8 +405,6 @@ TEST(StoreFilesApartTest, BooksThatOnlyLookCutAreLeftAsTheyAre)
         work(s);
         s.Close();
     };
-    const auto importN = importLines;
-    const auto insertN = insert;
     const auto storeLostAfter = [&](std::function<void(TStore&)> work) {
         return [&make, work](TFaultEnv& env, const std::string& path) {
             make(env, path, work);
@@ -427,34 +413,34 @@ TEST(StoreFilesApartTest, BooksThatOnlyLookCutAreLeftAsTheyAre)
         };
     };
     const std::vector<Row> rows = {
-        {"store.dat lost after an import", storeLostAfter([&](TStore& s) { importN(s, 800); })},
-        {"store.dat lost after one insert", storeLostAfter([&](TStore& s) { insertN(s, 1); })},
-        {"store.dat lost after three inserts", storeLostAfter([&](TStore& s) { insertN(s, 3); })},
+        {"store.dat lost after an import", storeLostAfter([&](TStore& s) { importLines(s, 800); })},
+        {"store.dat lost after one insert", storeLostAfter([&](TStore& s) { insert(s, 1); })},
+        {"store.dat lost after three inserts", storeLostAfter([&](TStore& s) { insert(s, 3); })},
         {"an empty store.dat copied in",
          [&](TFaultEnv& env, const std::string& path) {
              TFaultEnv empty;
              make(empty, path, [](TStore&) {});
-             make(env, path, [&](TStore& s) { importN(s, 800); });
+             make(env, path, [&](TStore& s) { importLines(s, 800); });
              env.SetContents(path + "Data/store.dat", empty.Contents(path + "Data/store.dat"));
              return std::string();
          }},
         {"an older store.dat beside a newer moves.dat",
          [&](TFaultEnv& env, const std::string& path) {
-             make(env, path, [&](TStore& s) { insertN(s, 2); });
+             make(env, path, [&](TStore& s) { insert(s, 2); });
              const std::string older = env.Contents(path + "Data/store.dat");
-             make(env, path, [&](TStore& s) { importN(s, 5); });
+             make(env, path, [&](TStore& s) { importLines(s, 5); });
              env.SetContents(path + "Data/store.dat", older);
              return std::string();
          }},
         {"restored from a folder of such files",
          [&](TFaultEnv& env, const std::string& path) {
-             make(env, path, [&](TStore& s) { insertN(s, 2); });
+             make(env, path, [&](TStore& s) { insert(s, 2); });
              const std::string older = env.Contents(path + "Data/store.dat");
-             make(env, path, [&](TStore& s) { importN(s, 5); });
+             make(env, path, [&](TStore& s) { importLines(s, 5); });
              env.CreateFolder(path + "Copy");
              env.SetContents(path + "Copy/store.dat", older);
              env.SetContents(path + "Copy/moves.dat", env.Contents(path + "Data/moves.dat"));
-             make(env, path, [&](TStore& s) { insertN(s, 1); });
+             make(env, path, [&](TStore& s) { insert(s, 1); });
              return path + "Copy";
          }},
     };
