@@ -23,7 +23,7 @@ private slots:
             const std::string got = tv::TrimUnicodeSpace(std::string_view(utf8.constData(), size_t(utf8.size())));
             const QByteArray expected = QString::fromUcs4(chars, 6).trimmed().toUtf8();
             if (got != expected.toStdString())
-                QFAIL(qPrintable(QString("U+%1").arg(uint(c), 4, 16, QChar('0'))));
+                QFAIL(qPrintable(QString("U+%1: \"%2\"").arg(uint(c), 4, 16, QChar('0')).arg(QString::fromStdString(got))));
         }
     }
 };
