@@ -23,10 +23,15 @@ QFont LargestFittingFont(const QFont& font, const std::function<bool(const QFont
 // at most width pixels wide.
 QFont FitFontToWidth(const QFont& font, const QStringList& texts, int width);
 
-// The font at the largest pixel size up to its own at which each text,
-// drawn with the flags as a label draws it in a box of that size less the
-// margins, at the screen's pixel ratio, puts no glyph pixel outside the box
-// (a pixel a quarter covered or more, as a user sees it).
+// Whether each text, drawn in the font with the flags as a label draws it in
+// a box of that size less the margins, at the screen's pixel ratio, puts no
+// glyph pixel outside the box (a pixel a quarter covered or more, as a user
+// sees it).
+bool TextsFitBox(const QFont& font, const QStringList& texts, const QSize& box, int flags, qreal ratio,
+                 const QMargins& margins = {});
+
+// The font at the largest pixel size up to its own at which the texts fit
+// the box as TextsFitBox tells.
 QFont FitFontToBox(const QFont& font, const QStringList& texts, const QSize& box, int flags, qreal ratio,
                    const QMargins& margins = {});
 

@@ -9,12 +9,13 @@
 #include "UStoreData.h"
 
 #include <QApplication>
-#include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QPainter>
 #include <QStyle>
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 #include <string_view>
 #include <utility>
@@ -77,6 +78,10 @@ const char* const ReferenceName = "Шоколад молочний з горіх
 
 // The sign's place: its right edge, top and height, and its narrowest width.
 constexpr const TEntryPlace& PlusPlace = EntryPlace("LbPlus");
+// The captions' place, both alike, and the panel's left margin they may
+// grow up to.
+constexpr const TEntryPlace& CaptionPlace = EntryPlace("LbMoveNote");
+constexpr int PanelMargin = EntryPlace("EditNote").Left;
 // Room beside the sign's widest text.
 constexpr int PlusMargin = 2;
 
@@ -168,7 +173,15 @@ TEntryPanel::TEntryPanel(QWidget* client, const QFont& amountFont)
     for (TLocalDbEdit* e : {EditCost, EditWeight, EditPCount}) e->setFont(amountFont);
     // The edit's text room: its frame and QLineEdit's 2 pixels each side off.
     const int frame = EditName->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, EditName);
-    const QFont wide = FitFontToWidth(font(), {QString::fromUtf8(ReferenceName)}, WideEditWidth - 2 * frame - 4);
+    const int textMargins = 2 * frame + 4;
+    const QString reference = QString::fromUtf8(ReferenceName);
+    auto needs = [&](const QFont& f) {
+        return static_cast<int>(std::ceil(QFontMetricsF(f).horizontalAdvance(reference))) + textMargins;
+    };
+    const int widest = WideEditWidth + WideEditSpare;
+    QFont wide = needs(font()) <= widest ? font() : amountFont;
+    if (needs(wide) > widest) wide = FitFontToWidth(font(), {reference}, widest - textMargins);
+    FWideWidth = std::clamp(needs(wide), WideEditWidth, widest);
     for (TLocalDbEdit* e : {EditName, EditNote}) e->setFont(wide);
 
     auto nb = [this](const char* name) {
@@ -200,18 +213,42 @@ void TEntryPanel::Place(bool bottomOnly)
             const QWidget* label = find(place.Under);
             at = QPoint(label->x() - 1, label->y() + label->height() + 1);
         }
+        QSize size(place.Width, place.Height > 0 ? place.Height : lineHeight);
+        if (control == EditName || control == EditNote) size.setWidth(FWideWidth);
+        if ((control == LbMoveNote || control == LbSumTitle) && FCaptionBox.isValid()) {
+            at += QPoint(size.width() - FCaptionBox.width(), size.height() - FCaptionBox.height());
+            size = FCaptionBox;
+        }
         control->move(at);
-        if (place.Width > 0) control->resize(place.Width, place.Height > 0 ? place.Height : lineHeight);
+        if (place.Width > 0) control->resize(size);
     }
 }
 
 void TEntryPanel::FitCaptions()
 {
-    // Their boxes are a Tahoma line high, less than the lines of many faces;
-    // both take one size.
-    const QFont fitted = FitFontToBox(font(), {LbMoveNote->text(), LbSumTitle->text()}, LbMoveNote->size(),
-                                      int(LbMoveNote->alignment()), LbMoveNote->devicePixelRatioF());
+    // Their boxes are a Tahoma line high, less than the lines of many faces:
+    // they grow by whole pixels, up to a line and a pixel each side high and
+    // to the panel's margin wide, until both texts keep their ink.
+    const QStringList texts{LbMoveNote->text(), LbSumTitle->text()};
+    const QFont f = font();
+    const int flags = int(LbMoveNote->alignment());
+    const qreal ratio = LbMoveNote->devicePixelRatioF();
+    const QSize most(CaptionPlace.Left + CaptionPlace.Width - PanelMargin,
+                     std::max(CaptionPlace.Height, LinePixels(f) + 2));
+    QSize box(CaptionPlace.Width, CaptionPlace.Height);
+    while (box.height() < most.height() && !TextsFitBox(f, texts, {most.width(), box.height()}, flags, ratio))
+        box.rheight()++;
+    while (box.width() < most.width() && !TextsFitBox(f, texts, box, flags, ratio)) box.rwidth()++;
+    FCaptionBox = box;
+    const QFont fitted = FitFontToBox(f, texts, box, flags, ratio);
     for (TNbLabel* l : {LbMoveNote, LbSumTitle}) l->setFont(fitted);
+    Place(true);
+}
+
+void TEntryPanel::SetWideWidth(int width)
+{
+    FWideWidth = width;
+    Place(false);
 }
 
 void TEntryPanel::ShowGoods(const TTableStore& g)

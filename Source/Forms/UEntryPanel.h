@@ -6,6 +6,7 @@
 #include "UMainModes.h"
 
 #include <QColor>
+#include <QSize>
 #include <QWidget>
 
 #include <array>
@@ -37,8 +38,10 @@ private:
 };
 
 // The width of the panel's wide edits, the name and the note; the movements
-// grid between them is as wide.
+// grid between them is as wide. They may take up to WideEditSpare pixels
+// more of the panel's free room on their right, all three alike.
 inline constexpr int WideEditWidth = 248;
+inline constexpr int WideEditSpare = 8;
 
 // The gradient of the window's activation from the left edge to right.
 void PaintEntryPanel(QPainter& painter, bool active, int right, int height);
@@ -51,9 +54,11 @@ public:
     // The digits a goods code holds, as its field.
     static constexpr int CodeDigits = 8;
 
-    // The edits of amounts are drawn in amountFont, the name and the note
-    // in the window's family at the largest size that shows a 40-letter name
-    // whole.
+    // The edits of amounts are drawn in amountFont. The name and the note
+    // show a 40-letter name whole: in the window's font, as wide as that
+    // needs up to the spare room; where that is not enough, in amountFont
+    // at the same size; failing both, in the window's family at the largest
+    // size that fits.
     TEntryPanel(QWidget* client, const QFont& amountFont);
 
     // Places every control, or only those that keep to the bottom edge.
@@ -62,9 +67,11 @@ public:
     // The goods record's values into the edits and LbSum; a text is set only
     // where it differs from the one shown.
     void ShowGoods(const TTableStore& goods);
-    // The 13-pixel captions of the note and the value in the window's family
-    // at the size that shows their present texts whole; after each change
-    // of their texts.
+    // The 13-pixel captions of the note and the value show their present
+    // texts whole at the window's size: both boxes grow alike, upwards and
+    // to the left, keeping their bottom right corners; a face that needs
+    // more than a line of its own is drawn smaller. After each change of
+    // their texts; the control above the note's caption ends at its top.
     void FitCaptions();
 
     // The values of no goods: empty code and name, zero amounts. The note
@@ -88,6 +95,12 @@ public:
     void SetActive(bool active);
     void SetPanelEdge(QWidget* edge);
 
+    // The width of the name and the note: what they need, or as set.
+    int WideWidth() const { return FWideWidth; }
+    // Widens the name and the note to width, to stand as wide as the
+    // control between them.
+    void SetWideWidth(int width);
+
     // Code, name, price, quantity, packs and note.
     std::array<TLocalDbEdit*, 6> Edits() const;
 
@@ -102,6 +115,8 @@ private:
     void UnlockEdit(TLocalDbEdit* edit);
 
     std::uint32_t FReadOnlyColor = 0;
+    int FWideWidth = WideEditWidth;
+    QSize FCaptionBox;
 };
 
 } // namespace tv

@@ -72,12 +72,12 @@ std::string EditedText(const QLineEdit* edit, const TField& field)
 }
 
 // The goods grid stands right of the entry panel; the movements grid is as
-// wide as the panel's wide edits, and may take up to GridMovesSpare pixels
+// wide as the panel's wide edits, and may take up to WideEditSpare pixels
 // more of the panel's free room on its right. No grid draws below
 // SmallestGridPixels.
 constexpr int GridStoreLeft = 270;
 constexpr int GridMovesWidth = WideEditWidth;
-constexpr int GridMovesSpare = 8;
+constexpr int GridMovesSpare = WideEditSpare;
 constexpr int SmallestGridPixels = 10;
 
 const QKeySequence KeyEsc(Qt::Key_Escape);
@@ -358,6 +358,10 @@ void TMainFormStore::CreateGrids()
     QFont face = LargestFittingFont(cells, [&](const QFont& f) { return needs(f) <= room + GridMovesSpare; });
     if (face.pixelSize() < SmallestGridPixels) face.setPixelSize(std::min(SmallestGridPixels, cells.pixelSize()));
     FGridMovesWidth = GridMovesWidth + std::clamp(needs(face) - room, 0, GridMovesSpare);
+    // The grid and the wide edits above and below it stand as wide as the
+    // widest of them needs.
+    FGridMovesWidth = std::max(FGridMovesWidth, Panel->WideWidth());
+    Panel->SetWideWidth(FGridMovesWidth);
     GridMoves->setFont(face);
     if (firstStart) GridMoves->SetColumnWidths(FirstColumnWidths(*GridMoves, FGridMovesWidth, moves));
     connect(GridMoves, &TDataGrid::OnSelectCell, this,
@@ -857,6 +861,7 @@ void TMainFormStore::ApplyLanguage()
     for (auto [label, slot] : labels)
         label->setText(ToQ(TextTable[slot]));
     Panel->FitCaptions();
+    PlaceAnchored();
     SetColumnCaptions(*GridStore, GoodsColumns(Store.Goods()));
     SetColumnCaptions(*GridMoves, MovesColumns(Store.Moves()));
     FInOutManager->SetLanguage(ProgOptions().GetLanguage());

@@ -6,17 +6,21 @@
 #include "UMainForm.h"
 
 #include "UDataGrid.h"
+#include "UEntryPanel.h"
 #include "UFaultEnv.h"
 #include "UFilteredDataGrid.h"
 #include "UGridHeader.h"
 #include "ULocalDbEdit.h"
+#include "UNbLabel.h"
 #include "UProgFolder.h"
 #include "UProgOptions.h"
 #include "UTextConst.h"
 
 #include "DialogTestKit.h"
 #include "FontSetups.h"
+#include "TextInk.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QFontMetrics>
 #include <QRawFont>
@@ -25,6 +29,7 @@
 #include <QTest>
 
 #include <cstring>
+#include <iterator>
 #include <memory>
 
 using namespace tv;
@@ -174,6 +179,60 @@ private slots:
             QVERIFY2(QFontInfo(grid->font()).pixelSize() >= 10,
                      qPrintable(grid->objectName() + QString(" %1 px").arg(QFontInfo(grid->font()).pixelSize())));
         QVERIFY(w->GridMoves->x() + w->GridMoves->width() < w->GridStore->x());
+    }
+
+    // The entry panel's labels and edits draw their texts at the window's
+    // size in every language; only the sign and the value are drawn larger.
+    void textsAtTheWindowSize_data()
+    {
+        QTest::addColumn<int>("language");
+        for (auto [language, code] : Languages) QTest::newRow(code) << language;
+    }
+    void textsAtTheWindowSize()
+    {
+        QFETCH(int, language);
+        const std::unique_ptr<TMainFormStore> w = OpenSmallest(language);
+        QVERIFY(w);
+        QCOMPARE(QFontInfo(w->font()).pixelSize(), 11);
+        auto faults = [&w] {
+            QStringList all = testkit::SizeFaults(*w);
+            all.removeIf([](const QString& f) { return f.startsWith("LbPlus ") || f.startsWith("LbSum "); });
+            return all.join("; ");
+        };
+        QVERIFY2(faults().isEmpty(), qPrintable(faults()));
+        // And after a change to the next language.
+        QAction* const chosen[] = {w->ActSelectRusLang, w->ActSelectUkrLang, w->ActSelectEngLang};
+        chosen[(language + 1) % 3]->trigger();
+        QVERIFY2(faults().isEmpty(), qPrintable(faults()));
+    }
+
+    // The controls of the panel's lower half keep their order from top to
+    // bottom, and the wide edits stand as wide as the movements grid between
+    // them, left of the goods grid.
+    void panelKeepsItsOrder_data()
+    {
+        QTest::addColumn<int>("language");
+        for (auto [language, code] : Languages) QTest::newRow(code) << language;
+    }
+    void panelKeepsItsOrder()
+    {
+        QFETCH(int, language);
+        const std::unique_ptr<TMainFormStore> w = OpenSmallest(language);
+        QVERIFY(w);
+        const TEntryPanel& p = *w->Panel;
+        const QWidget* column[] = {p.LbMoves, w->GridMoves, p.LbMoveNote, p.EditNote, p.LbSumTitle, p.LbSum};
+        for (int i = 1; i < int(std::size(column)); ++i)
+            QVERIFY2(column[i - 1]->geometry().bottom() < column[i]->y(),
+                     qPrintable(QString("%1 ends at %2, %3 starts at %4")
+                                    .arg(column[i - 1]->objectName())
+                                    .arg(column[i - 1]->geometry().bottom())
+                                    .arg(column[i]->objectName())
+                                    .arg(column[i]->y())));
+        for (const QWidget* edit : {static_cast<QWidget*>(p.EditName), static_cast<QWidget*>(p.EditNote)}) {
+            QCOMPARE(edit->x(), w->GridMoves->x());
+            QCOMPARE(edit->width(), w->GridMoves->width());
+        }
+        QVERIFY(w->GridMoves->geometry().right() < w->GridStore->x());
     }
 
     // The longest amounts the entry panel's narrow edits accept show whole,
