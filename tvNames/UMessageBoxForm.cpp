@@ -9,11 +9,15 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
+
+#include <algorithm>
+#include <cmath>
 
 namespace tv {
 
@@ -23,6 +27,10 @@ namespace {
 
 constexpr int ClientWidth = 364;
 constexpr int ClientHeight = 142;
+constexpr QRect IconPlace(12, 24, 48, 48);
+// Where the text is laid out; the label reaches further left where a
+// letter's ink does.
+constexpr QRect QueryPlace(72, 8, 284, 86);
 TUnitGradienter MessageBoxGradienter;
 
 QStyle::StandardPixmap IconOfFlags(int icon, bool& known)
@@ -44,14 +52,25 @@ QFont QueryFont(const QFont& formFont, const QLabel& label, const QString& text)
 {
     constexpr int SmallestPixels = 8;
     QFont font = formFont;
+    const QRect room = label.contentsRect();
     auto fits = [&](const QFont& f) {
-        const QRect need = QFontMetrics(f).boundingRect(QRect(0, 0, label.width(), 100000),
+        const QRect need = QFontMetrics(f).boundingRect(QRect(0, 0, room.width(), 100000),
                                                         int(label.alignment()) | Qt::TextWordWrap, text);
-        return need.height() + 1 <= label.height();
+        return need.height() + 1 <= room.height();
     };
     while (font.pixelSize() > SmallestPixels && !fits(font))
         font.setPixelSize(font.pixelSize() - 1);
     return font;
+}
+
+// How far the ink of the text's letters reaches left of where each starts,
+// in whole pixels, as "j" does; any of them may begin a line.
+int LeftOverhang(const QFont& font, const QString& text)
+{
+    const QFontMetricsF metrics(font);
+    qreal most = 0;
+    for (const QChar c : text) most = std::max(most, -metrics.leftBearing(c));
+    return static_cast<int>(std::ceil(most));
 }
 
 } // namespace
@@ -65,14 +84,14 @@ TFormMessageBox::TFormMessageBox(QWidget* parent)
 
     LbQuery = new QLabel(this);
     LbQuery->setObjectName("LbQuery");
-    LbQuery->setGeometry(72, 8, 284, 86);
+    LbQuery->setGeometry(QueryPlace);
     LbQuery->setAlignment(Qt::AlignCenter);
     LbQuery->setWordWrap(true);
     LbQuery->setTextFormat(Qt::PlainText);
 
     ImageIcon = new QLabel(this);
     ImageIcon->setObjectName("ImageIcon");
-    ImageIcon->setGeometry(12, 24, 48, 48);
+    ImageIcon->setGeometry(IconPlace);
     ImageIcon->setAlignment(Qt::AlignCenter);
 
     // Offsets from the right and bottom edges, giving left 190 and 276. Btn1
@@ -103,8 +122,15 @@ int TFormMessageBox::ShowMessageBox(const std::string& text, const std::string& 
         return second.ShowMessageBox(text, caption, flags, firstCaption, firstHint, secondCaption, secondHint);
     }
     // A long text takes a smaller size rather than lose its first and last lines.
-    LbQuery->setFont(QueryFont(font(), *LbQuery, ToQ(text)));
-    LbQuery->setText(ToQ(text));
+    const QString shown = ToQ(text);
+    LbQuery->setFont(QueryFont(font(), *LbQuery, shown));
+    // The text keeps its room; the label holds what its letters draw left of
+    // it, up to the icon.
+    const int overhang =
+        std::min(LeftOverhang(LbQuery->font(), shown), QueryPlace.left() - IconPlace.left() - IconPlace.width());
+    LbQuery->setContentsMargins(overhang, 0, 0, 0);
+    LbQuery->setGeometry(QueryPlace.adjusted(-overhang, 0, 0, 0));
+    LbQuery->setText(shown);
     setWindowTitle(ToQ(caption));
 
     if ((flags & MB_BUTTONMASK) == MB_TWOBUTTONS) {
@@ -248,7 +274,7 @@ std::string FitToMessageBox(const std::string& text, TMessageFit how)
     }
     const QFont font = FormMessageBox->LbQuery->font();
     const QFontMetrics metrics(font);
-    const int limit = FormMessageBox->LbQuery->width();
+    const int limit = FormMessageBox->LbQuery->contentsRect().width();
     switch (how) {
     case TMessageFit::PathLines: return PathLines(text, metrics, limit);
     case TMessageFit::WordBreaks: return WordBreaks(text, metrics, limit);

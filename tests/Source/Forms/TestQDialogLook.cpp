@@ -26,6 +26,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFontMetricsF>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -222,6 +223,39 @@ private slots:
         box.ShowMessageBox(TextTable[slot], TextTable[SlotSumCalculation], flags, slot == SlotRemoveYesHint ? TextTable[SlotYes] : "OK", TextTable[SlotCloseMessageHint],
                            TextTable[SlotNo], TextTable[SlotCloseMessageHint]);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join("; ")));
+    }
+
+    // A line that starts with a letter whose ink overhangs its start to the
+    // left, and fills the text's width, keeps that ink: after a blank, and
+    // after a hyphen as in a long path.
+    void overhangingLineStart_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("letter");
+        const std::pair<const char*, const char*> cases[] = {
+            {"j after a blank", "Tarnovell j"}, {"j after a hyphen", "Tarnovell-j"}, {"ј after a blank", "Склад ј"}};
+        for (auto [name, text] : cases) {
+            const QString t = QString::fromUtf8(text);
+            QTest::newRow(name) << t.chopped(1) << t.right(1);
+        }
+    }
+    void overhangingLineStart()
+    {
+        QFETCH(QString, before);
+        QFETCH(QString, letter);
+        TFormMessageBox box;
+        // The letter and narrow ones after it, as wide as the text's room
+        // holds on a line of their own.
+        const QFontMetricsF metrics(box.font());
+        const qreal room = box.LbQuery->contentsRect().width() - 0.25;
+        QString word = letter;
+        for (const QString more : {"m", "n", "r", "i"})
+            while (metrics.horizontalAdvance(word + more) <= room) word += more;
+        QStringList faults;
+        QString shown;
+        MeasureWhenShown(box, shown, faults);
+        box.ShowMessageBox((before + word).toStdString(), "caption", MB_ONEBUTTON | MB_ICONSTOP, "OK", "hint");
+        QVERIFY2(faults.isEmpty(), qPrintable(before + word + ": " + faults.join("; ")));
     }
 
     // The box of a safety copy that cannot be made before an import, for
