@@ -3,19 +3,16 @@
 #include "UChecked.h"
 #include "UDateTime.h"
 #include "UException.h"
-#include "UImportMark.h"
 #include "UMessages.h"
 #include "UProgFolder.h"
-#include "URecordView.h"
 #include "UStoreCopy.h"
+#include "UStoreEditing.h"
 #include "UStoreMessages.h"
 #include "UStoreRepair.h"
 #include "UStockValue.h"
 #include "UStringUtils.h"
 #include "UTextConst.h"
 
-#include <algorithm>
-#include <limits>
 #include <vector>
 
 namespace tv {
@@ -23,47 +20,7 @@ namespace tv {
 namespace {
 
 const char* const SEmptyTable = "Недопустимая операция при пустой таблице";
-const char* const SFolderNotMade = "Cannot create the folder ";
 const char* const SPairNotFinished = "Cannot complete the copy of the data files in ";
-
-// A money text as the money field's set-text operation reads it.
-uint32_t MoneyFieldValue(const std::string& text)
-{
-    TMoneyField f;
-    f.AllowEdit();
-    f.SetText(text);
-    return f.GetValue();
-}
-
-// A decimal int32 with an optional sign; anything else raises.
-int32_t StrToInt(const std::string& text)
-{
-    size_t i = 0;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
-        negative = text[i++] == '-';
-    if (i == text.size())
-        throw EConvertError("'" + text + "' is not a valid integer value");
-    int64_t value = 0;
-    for (; i < text.size(); ++i) {
-        if (text[i] < '0' || text[i] > '9')
-            throw EConvertError("'" + text + "' is not a valid integer value");
-        value = value * 10 + (text[i] - '0');
-        if (value > int64_t(std::numeric_limits<int32_t>::max()) + 1)
-            throw EConvertError("'" + text + "' is not a valid integer value");
-    }
-    value = negative ? -value : value;
-    if (value > std::numeric_limits<int32_t>::max())
-        throw EConvertError("'" + text + "' is not a valid integer value");
-    return static_cast<int32_t>(value);
-}
-
-// Leaves a table that a failed step left editing in browse state.
-void CancelEditing(TTable& table)
-{
-    if (table.GetState() == tsEdit || table.GetState() == tsInsert)
-        table.Cancel();
-}
 
 } // namespace
 
@@ -195,147 +152,6 @@ void TStore::InsertGoods(const std::string& ACode, const std::string& AName,
     }
 }
 
-void TStore::ImportGoods(const std::vector<TNewGoods>& Lines, const std::string& ANote, bool More)
-{
-    for (size_t k = 0; k < Lines.size(); k += TDatFile::MaxGroupRecords) {
-        const auto count = static_cast<int32_t>(std::min<size_t>(Lines.size() - k, TDatFile::MaxGroupRecords));
-        ImportGroup(Lines.data() + k, count, ANote);
-    }
-    if (!More)
-        SettleImport();
-}
-
-void TStore::SettleImport()
-{
-    BeginChange();
-}
-
-void TStore::BeginImport()
-{
-    BeginChange();
-    TImportMark(Env(), FolderOf(FGoods.GetFileName())).Set(FGoods.ID.GetNextKeyValue());
-}
-
-bool TStore::EndImport()
-{
-    return TImportMark(Env(), FolderOf(FGoods.GetFileName())).Clear();
-}
-
-void TStore::TellCutImport(const std::string& Folder)
-{
-    TImportMark mark(Env(), Folder);
-    int32_t first = 0;
-    const TImportMark::TState state = mark.Read(first);
-    if (state == TImportMark::imNone)
-        return;
-    std::string text = TextTable[SlotImportMarkDamaged];
-    if (state == TImportMark::imSet) {
-        // The import's goods are numbered from the first on, in the order
-        // of its lines; every goods before it has a lower number.
-        const TRecordView view(FGoods);
-        const TRecordView::TColumn<TIntegerField> ids = view.Column(FGoods.ID);
-        int64_t lines = 0;
-        int32_t last = -1;
-        for (int32_t n = 0; n < view.Count(); ++n)
-            if (ids(n) >= first) {
-                ++lines;
-                if (last < 0 || ids(n) > ids(last))
-                    last = n;
-            }
-        text = last < 0 ? TextTable[SlotImportNoneArrived]
-                        : FormatText(TextTable[SlotImportInterrupted],
-                                     {lines, view.Column(FGoods.Code).Text(last) + " " +
-                                                 view.Column(FGoods.Name).Text(last)});
-    }
-    ShowOneButton(text, TextTable[SlotRepairCaption], MB_ICONEXCLAMATION);
-    // Should the removal not reach the disk, the next start tells it again.
-    mark.Clear();
-}
-
-namespace {
-
-// The fields' records, one for each of count settings of every field by
-// fill(k), in one insert that is then cancelled: nothing is written.
-template <class Fill>
-void RecordsOf(TTable& Table, std::vector<uint8_t>& Out, int32_t Count, Fill fill)
-{
-    const auto size = static_cast<size_t>(Table.Fields()->DataSize());
-    Out.reserve(size * static_cast<size_t>(Count));
-    Table.Insert();
-    try {
-        for (int32_t k = 0; k < Count; ++k) {
-            fill(k);
-            const uint8_t* record = Table.Fields()->GetRecord();
-            Out.insert(Out.end(), record, record + size);
-        }
-    } catch (...) {
-        CancelEditing(Table);
-        throw;
-    }
-    Table.Cancel();
-}
-
-} // namespace
-
-void TStore::ImportGroup(const TNewGoods* Lines, int32_t Count, const std::string& ANote)
-{
-    const int32_t goodsID = FGoods.ID.GetNextKeyValue();
-    const int32_t moveID = FMoves.ID.GetNextKeyValue();
-    const TDateTime now = Now();
-    struct TValues {
-        uint32_t Price, Weight, Sum;
-        int32_t Packages;
-    };
-    std::vector<TValues> values(static_cast<size_t>(Count));
-    for (int32_t k = 0; k < Count; ++k) {
-        const TNewGoods& line = Lines[k];
-        TValues& v = values[static_cast<size_t>(k)];
-        v.Price = MoneyFieldValue(line.Price);
-        v.Weight = MoneyFieldValue(line.Quantity);
-        v.Packages = StrToInt(line.Packages);
-        v.Sum = TMoneyField::MulMoney(v.Price, v.Weight);
-    }
-    // Every field is set for every record.
-    std::vector<uint8_t> goods, moves;
-    RecordsOf(FMoves, moves, Count, [&](int32_t k) {
-        const TValues& v = values[static_cast<size_t>(k)];
-        FMoves.ID.SetValue(moveID + k);
-        FMoves.IDStore.SetValue(goodsID + k);
-        FMoves.MoveDate.SetValue(now);
-        FMoves.Direction.SetValue(true);
-        FMoves.Cost.SetValue(v.Price);
-        FMoves.Weight.SetValue(v.Weight);
-        FMoves.PCount.SetValue(v.Packages);
-        FMoves.Note.SetText(ANote);
-        FMoves.Sum.SetValue(v.Sum);
-    });
-    RecordsOf(FGoods, goods, Count, [&](int32_t k) {
-        const TValues& v = values[static_cast<size_t>(k)];
-        FGoods.ID.SetValue(goodsID + k);
-        FGoods.Code.SetText(Lines[k].Code);
-        FGoods.Name.SetText(Lines[k].Name);
-        FGoods.Cost.SetValue(v.Price);
-        FGoods.Weight.SetValue(v.Weight);
-        FGoods.PCount.SetValue(v.Packages);
-        FGoods.Sum.SetValue(v.Sum);
-        FGoods.LastDate.SetValue(now);
-    });
-    FGoods.CheckNamed();
-    FMoves.CheckNamed();
-    // Each write settles its own file, the movements first; the headers the
-    // group before owes go with these records.
-    FMoves.WriteGroup(moves.data(), Count);
-    FGoods.WriteGroup(goods.data(), Count);
-    FMoves.PrepareGroup();
-    try {
-        FGoods.PrepareGroup();
-    } catch (...) {
-        FMoves.UnprepareGroup();
-        throw;
-    }
-    FMoves.CountGroup(TDatFile::TGroupCount::Deferred);
-    FGoods.CountGroup(TDatFile::TGroupCount::Deferred);
-}
 
 uint32_t TStore::RepricedTotal(int32_t GoodsID, uint32_t Price)
 {
@@ -532,7 +348,7 @@ void TStore::GetTotals(std::string& Packages, std::string& Quantity, std::string
     Count = std::to_string(count);
 }
 
-// Folders and copies
+// The folder, open and close
 
 TFileEnv& TStore::Env()
 {
@@ -603,151 +419,6 @@ void TStore::Close()
         FMoves.Close();
 }
 
-bool TStore::CopyBase(const std::string& Sub, bool Overwrite, const std::string& Source,
-                      const std::string& Root)
-{
-    const std::string root = ProgramFolder() + Root;
-    const std::string to = InFolder(root, Sub);
-    for (const std::string& folder : {root, to})
-        if (!MakeFolder(Env(), folder))
-            throw Exception(SFolderNotMade + folder);
-    return CopyPair(Env(), ProgramFolder() + Source, to, Overwrite);
-}
-
-bool TStore::SaveAs(const std::string& Folder)
-{
-    if (!Env().FolderExists(Folder))
-        return false;
-    const std::string goodsIndex = FGoods.GetIndexName();
-    const std::string movesIndex = FMoves.GetIndexName();
-    const int32_t goodsPos = FGoods.GetRecordPos();
-    const int32_t movesPos = FMoves.GetRecordPos();
-    const std::string data = FolderOf(FGoods.GetFileName());
-    Close();
-    const bool result = ReplacePair(Env(), data, Folder);
-    Open(false, DataFolder);
-    FGoods.SetIndexName(goodsIndex);
-    if (goodsPos != 0)
-        FGoods.SetRecordPos(goodsPos);
-    FMoves.SetIndexName(movesIndex);
-    if (movesPos != 0)
-        FMoves.SetRecordPos(movesPos);
-    return result;
-}
-
-std::string TStore::SafetyCopyFolder()
-{
-    return InFolder(ProgramFolder() + HistFolder, SafetyFolder);
-}
-
-bool TStore::SaveSafetyCopy()
-{
-    const std::string folder = SafetyCopyFolder();
-    return MakeFolder(Env(), ProgramFolder() + HistFolder) && MakeFolder(Env(), folder) &&
-           SaveAs(folder);
-}
-
-void TStore::FinishRestore()
-{
-    const std::string safety = SafetyCopyFolder();
-    const std::string tmp = InFolder(safety, "tmp");
-    const std::string data = ProgramFolder() + DataFolder;
-    if (!Env().FolderExists(tmp) || !FinishPair(Env(), data) || !FinishPair(Env(), tmp))
-        return;
-    const bool whole = Env().FileExists(InFolder(tmp, StoreFileName)) &&
-                       Env().FileExists(InFolder(tmp, MovesFileName));
-    if (whole && !SamePairContents(Env(), tmp, data) && !ReplacePair(Env(), tmp, safety))
-        return;
-    RemoveFolderWithFiles(Env(), tmp);
-}
-
-namespace {
-
-// Both files open as the stock book's tables.
-bool OpenAsTables(TFileEnv& env, const std::string& store, const std::string& moves)
-{
-    try {
-        TTableStore goods;
-        goods.SetEnv(&env);
-        goods.SetFileName(store);
-        goods.Open(false);
-        goods.Close();
-        TTableMoves movements;
-        movements.SetEnv(&env);
-        movements.SetFileName(moves);
-        movements.Open(false);
-        movements.Close();
-        return true;
-    } catch (const std::exception&) {
-        return false;
-    }
-}
-
-} // namespace
-
-bool TStore::RestoreBase(const std::string& Folder)
-{
-    FRestoreFailureShown = false;
-    Close();
-    FinishRestore();
-    const std::string data = ProgramFolder() + DataFolder;
-    // Restoring from the safety copy itself keeps the current files apart
-    // in its tmp subfolder until the restore is done.
-    const bool tmp = Env().SameFile(Folder, SafetyCopyFolder());
-    const std::string safetySub = tmp ? InFolder(SafetyFolder, "tmp") : SafetyFolder;
-    const std::string safety = InFolder(ProgramFolder() + HistFolder, safetySub);
-    bool safe = false;
-    try {
-        safe = CopyBase(safetySub, true, DataFolder, HistFolder);
-    } catch (const std::exception&) {
-    }
-    // A tmp folder left by a restore whose end was not on the disk is stale
-    // now, and must not be taken for one cut short at the next start.
-    if (safe && !tmp)
-        RemoveFolderWithFiles(Env(), InFolder(safety, "tmp"));
-
-    // A copy into the folder that was cut short is completed first.
-    const bool whole = safe && FinishPair(Env(), Folder) &&
-                       Env().FileExists(InFolder(Folder, StoreFileName)) &&
-                       Env().FileExists(InFolder(Folder, MovesFileName));
-    // Files that do not open never replace the working ones.
-    bool begun = false, damaged = false;
-    const auto opens = [&](const std::string& store, const std::string& moves) {
-        damaged = !OpenAsTables(Env(), store, moves);
-        return !damaged;
-    };
-    bool restored = whole && ReplacePair(Env(), Folder, data, &begun, opens);
-    if (begun && !restored) {
-        // The new pair took the names but is not known to be on the disk.
-        ReplacePair(Env(), safety, data);
-    }
-    if (restored) {
-        try {
-            Open(false, DataFolder);
-        } catch (const std::exception&) {
-            Close();
-            ReplacePair(Env(), safety, data);
-            restored = false;
-            damaged = true;
-        }
-    }
-    if (restored && tmp) {
-        // The data just replaced become the safety copy.
-        if (ReplacePair(Env(), safety, Folder))
-            RemoveFolderWithFiles(Env(), safety);
-    } else if (tmp) {
-        // The working files are as the safety copy in tmp holds them.
-        RemoveFolderWithFiles(Env(), safety);
-    }
-    if (restored)
-        return true;
-    Open(false, DataFolder);
-    if (damaged) {
-        ShowOneButton(TextTable[SlotRestoredOpenFailed], TextTable[SlotRestoreCaption], MB_ICONSTOP);
-        FRestoreFailureShown = true;
-    }
-    return false;
-}
 
 TStore Store;
 

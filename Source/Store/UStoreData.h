@@ -2,7 +2,9 @@
 // The stock book: TStore, which makes every change to the goods and
 // movements tables (UStoreTables) so that each goods record holds the
 // running totals of its movements. Store is the program's single stock
-// book; its tables stay closed until the data are opened.
+// book; its tables stay closed until the data are opened. Its operations
+// are defined by concern: stock changes, open and close in UStoreData.cpp,
+// the import in UStoreImport.cpp, copies and restore in UStoreCopies.cpp.
 
 #include <cstdint>
 #include <memory>
