@@ -3,7 +3,9 @@
 // change is written and flushed before it returns (but a group counted
 // Deferred, whose count goes with the next write); deleted records are only
 // marked. A file left by a crash in the middle of a change opens with that
-// change either complete or absent.
+// change either complete or absent. The opening is defined in
+// UDatFile.cpp, the record writes with their undo in UDatWrite.cpp, the
+// group append in UDatGroup.cpp.
 
 #include <cstdint>
 #include <memory>
@@ -154,7 +156,13 @@ private:
     void KeepPending(int32_t Offset, std::vector<uint8_t> Record);
     void FreeBuiltFields();
 
-    struct TSaved;
+    // What a failed change puts back in memory.
+    struct TSaved {
+        TDatHeader Header;
+        std::vector<TFieldDesc> Descs;
+        std::vector<int32_t> NextKeys;
+        int32_t RecordOffset;
+    };
     TSaved Save() const;
     void Restore(const TSaved& saved);
     void RestoreOnDisk();
