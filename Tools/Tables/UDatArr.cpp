@@ -4,6 +4,7 @@
 #include <cstring>
 #include <exception>
 #include <memory>
+#include <ranges>
 #include <utility>
 
 #include "UBaseFld.h"
@@ -170,21 +171,9 @@ int32_t TDatArr::CompareKeyAt(const TIndex* index, int32_t i) const
 int32_t TDatArr::InsertPosition() const
 {
     const TIndex* index = RequireIndex();
-    int32_t lo = 0, hi = FElemCount - 1;
-    while (lo <= hi) {
-        const int32_t mid = lo + (hi - lo) / 2;
-        const int32_t c = CompareKeyAt(index, mid);
-        if (c < 0) {
-            hi = mid - 1;
-        } else if (c > 0) {
-            lo = mid + 1;
-        } else {
-            if (CompareKeyAt(index, hi) == 0) return hi + 1;
-            lo = mid + 1;
-            if (CompareKeyAt(index, lo) != 0) return lo;
-        }
-    }
-    return lo;
+    const auto all = std::views::iota(int32_t{0}, FElemCount);
+    const auto keyBelow = [&](int32_t, int32_t i) { return CompareKeyAt(index, i) < 0; };
+    return static_cast<int32_t>(std::ranges::upper_bound(all, 0, keyBelow) - all.begin());
 }
 
 void TDatArr::Locate()
@@ -197,6 +186,9 @@ void TDatArr::Locate()
         LocateFirst();
 }
 
+// A missing key lands on the element the halving probed last, which is
+// the insert position or the one before it as the halving's path decides:
+// no bound of the standard library gives that element, so the halving stays.
 void TDatArr::LocateUnique()
 {
     int32_t lo = 0, hi = FElemCount - 1, mid = 0;
@@ -215,27 +207,10 @@ void TDatArr::LocateUnique()
 
 void TDatArr::LocateFirst()
 {
-    int32_t lo = 0, hi = FElemCount - 1;
-    while (lo <= hi) {
-        const int32_t mid = lo + (hi - lo) / 2;
-        const int32_t c = CompareKeyAt(FIndex, mid);
-        if (c < 0) {
-            hi = mid - 1;
-        } else if (c > 0) {
-            lo = mid + 1;
-        } else {
-            if (CompareKeyAt(FIndex, lo) == 0) {
-                SetCurElem(lo);
-                return;
-            }
-            hi = mid - 1;
-            if (CompareKeyAt(FIndex, hi) != 0) {
-                SetCurElem(mid);
-                return;
-            }
-        }
-    }
-    SetCurElem(lo <= FElemCount - 1 ? lo : FElemCount - 1);
+    const auto all = std::views::iota(int32_t{0}, FElemCount);
+    const auto belowKey = [&](int32_t i, int32_t) { return CompareKeyAt(FIndex, i) > 0; };
+    const auto first = static_cast<int32_t>(std::ranges::lower_bound(all, 0, belowKey) - all.begin());
+    SetCurElem(std::min(first, FElemCount - 1));
 }
 
 int32_t TDatArr::GetRecordPos() const

@@ -597,6 +597,19 @@ TEST_F(DatArr, LocateUniqueOnThePrimaryKey)
     }
 }
 
+TEST_F(DatArr, LocateUniqueOnAMissingKeyMayLandBelowItsPlace)
+{
+    for (const char* n : {"a", "b", "c", "d", "e", "f"}) Add(n);
+    Arr.SetCurElem(2);
+    Arr.DeleteRecord();  // keys 1 2 4 5 6
+    Arr.SetIndex(ByCode.get());
+    // The halving probes 4, then 1, then 2, and stops below where 3 would go.
+    ByCode->SetKeyText("3");
+    Arr.Locate();
+    EXPECT_EQ(Name.GetText(), "b");
+    EXPECT_EQ(Arr.InsertPosition(), 2);
+}
+
 TEST_F(DatArr, ElementTextAndDataBounds)
 {
     Add("a", 7);
