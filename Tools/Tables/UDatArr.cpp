@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <exception>
 #include <memory>
 #include <ranges>
 #include <utility>
@@ -433,15 +432,11 @@ void TDatArr::CountGroup(TGroupCount How)
     TDatHeader header;
     GetHeader(header);
     const int32_t last = header.HeaderSize + (header.RecordCount + count - 1) * header.RecordSize;
-    std::exception_ptr failure;
     try {
         TDatFile::CountGroup(How);
     } catch (...) {
-        if (How != TGroupCount::Committed) {
-            UnprepareGroup();
-            throw;
-        }
-        failure = std::current_exception();
+        UnprepareGroup();
+        throw;
     }
     FPreparedCount = 0;
     if (FIndex != nullptr) MergeTail(count, FFresh);
@@ -452,7 +447,6 @@ void TDatArr::CountGroup(TGroupCount How)
             SetCurElem(i);
             break;
         }
-    if (failure) std::rethrow_exception(failure);
 }
 
 void TDatArr::SortTail(int32_t count, std::vector<uint8_t>& fresh)

@@ -94,16 +94,12 @@ public:
     // them, as How says:
     // - Flushed: header and next key values, flushed; on failure both are
     //   as before.
-    // - Committed: the same, but the caller has made the group part of its
-    //   data elsewhere (it is counted from the file's tail at the next
-    //   open): on failure memory counts it all the same and the header goes
-    //   on the disk before the next change.
     // - Deferred: in memory only, which cannot fail; the header goes on the
     //   disk with the next group's records or before the next change.
     // A group not counted is dropped (cut off the file) before any other
     // change. At most MaxGroupRecords records.
     static constexpr int32_t MaxGroupRecords = DatFormat::MaxGroupRecords;
-    enum class TGroupCount { Flushed, Committed, Deferred };
+    enum class TGroupCount { Flushed, Deferred };
     virtual void WriteGroup(const uint8_t* Records, int32_t Count);
     virtual void CountGroup(TGroupCount How = TGroupCount::Flushed);
     // Keeps the first count records of a group written or kept and not yet

@@ -74,14 +74,7 @@ void TDatFile::CountGroup(TGroupCount How)
         FHeaderUnsure = false;
     } catch (...) {
         Restore(saved);
-        if (How == TGroupCount::Committed) {
-            FRecordOffset = AppendPosition();
-            CountInMemory(count);
-            FTailDirty = false;
-            FHeaderUnsure = true;
-        } else {
-            RestoreOnDisk();
-        }
+        RestoreOnDisk();
         throw;
     }
 }

@@ -590,26 +590,31 @@ struct TSoundFaultFile {
     }
 };
 
-// A count whose write fails: memory keeps the group counted when the caller
-// has committed it (and the header reaches the disk before the next
-// change), else drops it with the next change.
-TEST(TDatFile, AFailedCountOfACommittedGroupStaysCounted)
+// A count whose header write fails: memory keeps a group counted Deferred
+// (and the header reaches the disk before the next change), and drops a
+// group counted Flushed with the next change.
+TEST(TDatFile, AFailedHeaderWriteOfADeferredCountStaysCounted)
 {
     const std::string group = RecordBytes(0, 4, "Plum", 1) + RecordBytes(0, 5, "Fig", 2);
     std::string data;
     for (int k = 0; k < 2; ++k) data += group.substr(size_t(k) * RS + 8, RS - 8);
-    for (const bool committed : {true, false}) {
-        SCOPED_TRACE(committed ? "committed" : "not committed");
+    for (const bool deferred : {true, false}) {
+        SCOPED_TRACE(deferred ? "deferred" : "flushed");
         TSoundFaultFile sound;
         TFaultEnv& env = sound.Env;
         const std::string& path = sound.Path;
         Goods& g = sound.G;
         TDatFile& f = sound.F;
         f.WriteGroup(reinterpret_cast<const uint8_t*>(data.data()), 2);
-        env.FailWrite(1);
-        EXPECT_THROW(f.CountGroup(committed ? TDatFile::TGroupCount::Committed : TDatFile::TGroupCount::Flushed),
-                     Exception);
-        const int32_t count = committed ? 5 : 3;
+        if (deferred) {
+            f.CountGroup(TDatFile::TGroupCount::Deferred);
+            env.FailWrite(1);
+            EXPECT_THROW(f.Settle(), Exception);
+        } else {
+            env.FailWrite(1);
+            EXPECT_THROW(f.CountGroup(TDatFile::TGroupCount::Flushed), Exception);
+        }
+        const int32_t count = deferred ? 5 : 3;
         TDatHeader h;
         f.GetHeader(h);
         EXPECT_EQ(h.RecordCount, count);
@@ -621,7 +626,7 @@ TEST(TDatFile, AFailedCountOfACommittedGroupStaysCounted)
         std::string expected = SoundFile();
         Patch(expected, 20, count);
         Patch(expected, 32 + 32, count + 1);
-        EXPECT_EQ(env.Contents(path), committed ? expected + group : expected);
+        EXPECT_EQ(env.Contents(path), deferred ? expected + group : expected);
         f.Close();
         f.Open(false);
         f.GetHeader(h);
