@@ -1,7 +1,7 @@
 #include "UCsvImportRun.h"
 
 #include "UCodePage.h"
-#include "UDatFile.h"
+#include "UImportGroup.h"
 #include "UFileEnv.h"
 
 #include <algorithm>
@@ -100,7 +100,7 @@ void TCsvImportRun::TakeRecord(TCsvRecords& records)
             FQueue.push_back({g.Code, g.Name, g.Price, g.Quantity, g.Packages});
             records.Next(sep.List);
             ++FSummary.Received;
-            if (FQueue.size() == size_t(TDatFile::MaxGroupRecords))
+            if (FQueue.size() == size_t(TImportGroup::MaxLines))
                 StoreQueue(true);
             return;
         }

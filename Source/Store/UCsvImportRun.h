@@ -64,7 +64,7 @@ public:
 
     // Takes in every data line of the file's bytes (DecodeCsvText) as new
     // goods with a first received movement, in groups of at most
-    // TDatFile::MaxGroupRecords lines, header lines passed. While it runs
+    // TImportGroup::MaxLines lines, header lines passed. While it runs
     // the import is marked under way on the disk (TStore::BeginImport), so
     // that a start after a kill or a power cut tells of it; the mark goes
     // before it returns, so a summary shown is never followed by that.

@@ -3,6 +3,7 @@
 #include "UChecked.h"
 #include "UDateTime.h"
 #include "UException.h"
+#include "UImportGroup.h"
 #include "UMessages.h"
 #include "UProgFolder.h"
 #include "UStoreCopy.h"
@@ -163,10 +164,7 @@ void TStore::BeginChange()
 {
     FGoods.CheckNamed();
     FMoves.CheckNamed();
-    // The movements first: a goods group is dropped only once no movement
-    // on the disk counts it.
-    FMoves.Settle();
-    FGoods.Settle();
+    TImportGroup(FGoods, FMoves).Settle();
     DeleteMovesLeft();
 }
 
@@ -390,8 +388,8 @@ void TStore::Open(bool Create, const std::string& Folder)
     FMoves.Open(Create);
     if (bothThere)
         FRepair = RepairStore(FGoods, FMoves);
-    else if (FGoods.GroupCount() > 0)
-        FGoods.DropGroup();
+    else
+        TImportGroup(FGoods, FMoves).DropKept();
     TellCutImport(path);
     if (FRepair.Rewritten > 0)
         ShowOneButton(TextTable[SlotRepairedOnOpen], TextTable[SlotRepairCaption], MB_ICONEXCLAMATION);

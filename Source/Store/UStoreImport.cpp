@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "UDateTime.h"
+#include "UImportGroup.h"
 #include "UImportMark.h"
 #include "UMessages.h"
 #include "URecordView.h"
@@ -17,8 +18,8 @@ namespace tv {
 
 void TStore::ImportGoods(const std::vector<TNewGoods>& Lines, const std::string& ANote, bool More)
 {
-    for (size_t k = 0; k < Lines.size(); k += TDatFile::MaxGroupRecords) {
-        const auto count = static_cast<int32_t>(std::min<size_t>(Lines.size() - k, TDatFile::MaxGroupRecords));
+    for (size_t k = 0; k < Lines.size(); k += TImportGroup::MaxLines) {
+        const auto count = static_cast<int32_t>(std::min<size_t>(Lines.size() - k, TImportGroup::MaxLines));
         ImportGroup(Lines.data() + k, count, ANote);
     }
     if (!More)
@@ -140,21 +141,7 @@ void TStore::ImportGroup(const TNewGoods* Lines, int32_t Count, const std::strin
         FGoods.Sum.SetValue(v.Sum);
         FGoods.LastDate.SetValue(now);
     });
-    FGoods.CheckNamed();
-    FMoves.CheckNamed();
-    // Each write settles its own file, the movements first; the headers the
-    // group before owes go with these records.
-    FMoves.WriteGroup(moves.data(), Count);
-    FGoods.WriteGroup(goods.data(), Count);
-    FMoves.PrepareGroup();
-    try {
-        FGoods.PrepareGroup();
-    } catch (...) {
-        FMoves.UnprepareGroup();
-        throw;
-    }
-    FMoves.CountGroup(TDatFile::TGroupCount::Deferred);
-    FGoods.CountGroup(TDatFile::TGroupCount::Deferred);
+    TImportGroup(FGoods, FMoves).Append(goods, moves, Count);
 }
 
 } // namespace tv

@@ -3,6 +3,7 @@
 #include "UChecked.h"
 #include "UDateTime.h"
 #include "UException.h"
+#include "UImportGroup.h"
 #include "UParts.h"
 #include "URecordView.h"
 #include "UStockValue.h"
@@ -441,9 +442,9 @@ TGoods GroupGoods(TTableStore& Goods, const uint8_t* data)
 // How many of the goods group past the counted goods the newest movements
 // hold: they must be exactly the receipts an import writes for its first
 // records, one each in order; -1 when they are anything else.
-int32_t GoodsTheMovesHold(TTableStore& Goods, const TTableMoves& Moves)
+int32_t GoodsTheMovesHold(TTableStore& Goods, const TTableMoves& Moves, const TImportGroup& Group)
 {
-    const int32_t count = Goods.GroupCount();
+    const int32_t count = Group.KeptCount();
     const int32_t nextGoods = Goods.ID.GetNextKeyValue();
     const int32_t nextMove = Moves.ID.GetNextKeyValue();
     const auto dataSize = static_cast<size_t>(Goods.Fields()->DataSize());
@@ -455,7 +456,7 @@ int32_t GoodsTheMovesHold(TTableStore& Goods, const TTableMoves& Moves)
     if (held > count)
         return -1;
     for (int32_t k = 0; k < held; ++k, ++m) {
-        const TGoods g = GroupGoods(Goods, Goods.GroupData().data() + static_cast<size_t>(k) * dataSize);
+        const TGoods g = GroupGoods(Goods, Group.KeptData().data() + static_cast<size_t>(k) * dataSize);
         const TMove move = book.Move(m);
         if (book.MoveGoods(m) != nextGoods + k || g.ID != nextGoods + k || move.ID != nextMove - held + k ||
             !move.Received || move.Cost != g.Cost || move.Weight != g.Weight || move.PCount != g.PCount ||
@@ -472,24 +473,24 @@ int32_t GoodsTheMovesHold(TTableStore& Goods, const TTableMoves& Moves)
 // or not at all: the rest is cut off first, then the header counts.
 void SettleImportGroup(TTableStore& Goods, TTableMoves& Moves, TRepairReport& report)
 {
-    const int32_t count = Goods.GroupCount();
+    TImportGroup group(Goods, Moves);
+    const int32_t count = group.KeptCount();
     if (count == 0)
         return;
     const auto dataSize = static_cast<size_t>(Goods.Fields()->DataSize());
     bool imported = count > 1;
     for (int32_t k = 0; k < count && !imported; ++k) {
-        const TGoods g = GroupGoods(Goods, Goods.GroupData().data() + static_cast<size_t>(k) * dataSize);
+        const TGoods g = GroupGoods(Goods, group.KeptData().data() + static_cast<size_t>(k) * dataSize);
         imported = g.Weight != 0 || g.PCount != 0 || g.Sum != 0;
     }
-    const int32_t held = GoodsTheMovesHold(Goods, Moves);
+    const int32_t held = GoodsTheMovesHold(Goods, Moves, group);
     if (held > 0) {
-        Goods.ShortenGroup(held);
-        Goods.CountGroup();
+        group.CountKept(held);
         report.ImportCut = true;
         return;
     }
     // A cut insert leaves one record of no stock; only an import more.
-    Goods.DropGroup();
+    group.DropKept();
     report.ImportCut = imported;
 }
 
@@ -503,8 +504,7 @@ TRepairReport RepairStore(TTableStore& Goods, TTableMoves& Moves)
     // goods would look deleted, its movement unbooked.
     const bool damaged = Goods.OddStatusCount() > 0 || Moves.OddStatusCount() > 0;
     if (damaged) {
-        if (Goods.GroupCount() > 0)
-            Goods.DropGroup();
+        TImportGroup(Goods, Moves).DropKept();
     } else {
         SettleImportGroup(Goods, Moves, report);
         report.Rewritten = Mend(Goods, Moves, report.FilesApart);

@@ -25,7 +25,7 @@ struct TRepairReport {
 };
 
 // Both tables open in browse state with their indexes added, the goods
-// table keeping a group tail (TDatFile::SetKeepsGroupTail). Of the goods
+// table keeping a group tail (TImportGroup). Of the goods
 // an import wrote and did not count (a group, with the one before it when
 // that one's count had not reached the disk), those whose receipts are the
 // newest movements, one each in order, are counted and the rest dropped. Then only the traces one operation can leave are

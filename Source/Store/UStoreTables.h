@@ -32,18 +32,6 @@ public:
     // Opens the file, adds the eight indexes and selects IndDate.
     void Open(bool CreateIfMissing) override;
 
-    // The import's group append and what the next open settles of it; Open
-    // keeps a group tail.
-    using TTable::CountGroup;
-    using TTable::DropGroup;
-    using TTable::GroupCount;
-    using TTable::GroupData;
-    using TTable::PrepareGroup;
-    using TTable::Settle;
-    using TTable::ShortenGroup;
-    using TTable::UnprepareGroup;
-    using TTable::WriteGroup;
-
     TIntegerField ID;
     TStringField Code{8};
     TCompareStringField Name{40};
@@ -54,6 +42,19 @@ public:
     TShowDateTimeField LastDate;
 
 private:
+    // The import's group append and what the next open settles of it; Open
+    // keeps a group tail. Only the import's unit reaches them.
+    friend class TImportGroup;
+    using TTable::CountGroup;
+    using TTable::DropGroup;
+    using TTable::GroupCount;
+    using TTable::GroupData;
+    using TTable::PrepareGroup;
+    using TTable::Settle;
+    using TTable::ShortenGroup;
+    using TTable::UnprepareGroup;
+    using TTable::WriteGroup;
+
     TFields FFieldSet;
 
 public:
@@ -72,13 +73,6 @@ public:
     // they hold; that of the next number is where they end.
     static std::vector<TVariant> GoodsLowKey(int32_t GoodsID);
 
-    // The import's group append.
-    using TTable::CountGroup;
-    using TTable::PrepareGroup;
-    using TTable::Settle;
-    using TTable::UnprepareGroup;
-    using TTable::WriteGroup;
-
     TIntegerField ID;
     TIntegerField IDStore;
     TShowDateTimeField MoveDate;
@@ -90,6 +84,14 @@ public:
     TCompareStringField Note{40};
 
 private:
+    // The import's group append; only the import's unit reaches it.
+    friend class TImportGroup;
+    using TTable::CountGroup;
+    using TTable::PrepareGroup;
+    using TTable::Settle;
+    using TTable::UnprepareGroup;
+    using TTable::WriteGroup;
+
     TFields FFieldSet;
 
 public:

@@ -28,6 +28,13 @@ template <class T> concept MovesTheRecordOffset = requires(T& t) { t.SetRecordOf
 template <class T> concept TakesFields = requires(T& t) { t.SetFields(nullptr); };
 template <class T> concept KeepsGroupTails = requires(T& t) { t.SetKeepsGroupTail(true); };
 template <class T> concept ShortensGroups = requires(T& t) { t.ShortenGroup(0); t.DropGroup(); };
+template <class T> concept AppendsGroups = requires(T& t, const uint8_t* r) {
+    t.WriteGroup(r, 1); t.PrepareGroup(); t.UnprepareGroup(); t.CountGroup();
+};
+template <class T> concept ReadsGroups = requires(T& t) { t.GroupCount(); t.GroupData(); };
+template <class T> concept SettlesGroups = requires(T& t) { t.Settle(); };
+template <class T> constexpr bool ReachesTheGroup =
+    ShortensGroups<T> || AppendsGroups<T> || ReadsGroups<T> || SettlesGroups<T>;
 
 template <class T> constexpr bool ReachesTheBytes =
     Seeks<T> || Reads<T> || Writes<T> || Truncates<T> || Flushes<T> ||
@@ -42,6 +49,7 @@ static_assert(Seeks<TDatArr> && Reads<TDatArr> && Writes<TDatArr> && Truncates<T
 static_assert(ResizesTheBlock<TDatArr> && MovesInTheBlock<TDatArr> && WritesRecords<TDatArr> &&
               MovesTheRecordOffset<TDatArr> && TakesFields<TDatArr> && KeepsGroupTails<TDatArr> &&
               ShortensGroups<TDatArr>);
+static_assert(AppendsGroups<TDatArr> && ReadsGroups<TDatArr> && SettlesGroups<TDatArr>);
 
 using TGoodsTable = std::remove_reference_t<decltype(Store.Goods())>;
 using TMovesTable = std::remove_reference_t<decltype(Store.Moves())>;
@@ -52,7 +60,7 @@ static_assert(!ReachesTheBytes<TMovesTable> && !ReachesTheBlock<TMovesTable>);
 // A table's fields and its tail keeping are set up by the table itself.
 static_assert(!TakesFields<TGoodsTable> && !KeepsGroupTails<TGoodsTable>);
 static_assert(!TakesFields<TMovesTable> && !KeepsGroupTails<TMovesTable>);
-// The movements' group is only ever written and counted.
-static_assert(!ShortensGroups<TMovesTable>);
+// The import's group append is reached through the import's own unit only.
+static_assert(!ReachesTheGroup<TGoodsTable> && !ReachesTheGroup<TMovesTable>);
 
 } // namespace
