@@ -245,7 +245,7 @@ void TDatFile::Recover()
     r.CheckTail(FKeepsGroupTail);
     if (r.KeptGroup()) {
         FGroupCount = r.TakeGroup(FGroupData);
-        FTailDirty = true;
+        FOwed.Tail = true;
     }
     r.FindRewriteCopy();
     r.Scan(FScanSink);
@@ -295,8 +295,7 @@ void TDatFile::Close()
 {
     FGroupCount = 0;
     std::vector<uint8_t>().swap(FGroupData);
-    FTailDirty = false;
-    FHeaderUnsure = false;
+    FOwed = TOwed();
     if (FOwnsFields)
         FreeBuiltFields();
     FHeader = TDatHeader();
@@ -311,8 +310,6 @@ void TDatFile::Close()
     FRecordOffset = 0;
     FFileSize = 0;
     FOddStatusCount = 0;
-    FPendingCopy = false;
-    FPendingRecord.clear();
     TFile::Close();
 }
 

@@ -174,20 +174,24 @@ private:
     int64_t FFileSize = 0;  // as found by Open
     int32_t FOddStatusCount = 0;
     TScanSink* FScanSink = nullptr;
-    // A record that a failed undo left to be put back whole in place (a
-    // rewrite copy past the records may be needed until then).
-    bool FPendingCopy = false;
-    int32_t FPendingOffset = 0;
-    std::vector<uint8_t> FPendingRecord;
     std::vector<uint8_t> FScratch;
     int32_t FGroupCount = 0;
     std::vector<uint8_t> FGroupData;
-    // Bytes past the counted records that a group or a failed group write
-    // may have left.
-    bool FTailDirty = false;
-    // The disk's header may differ from memory's: a failed change could not
-    // put it back, or a group was counted Deferred.
-    bool FHeaderUnsure = false;
+    // What the disk is still owed; Settle puts it there before any change.
+    struct TOwed {
+        // A record that a failed undo left to be put back whole in place (a
+        // rewrite copy past the records may be needed until then).
+        bool Record = false;
+        int32_t RecordOffset = 0;
+        std::vector<uint8_t> RecordBytes;
+        // The disk's header may differ from memory's: a failed change could
+        // not put it back, or a group was counted Deferred.
+        bool Header = false;
+        // Bytes past the counted records that a group, a failed group write
+        // or a rewrite copy may have left.
+        bool Tail = false;
+    };
+    TOwed FOwed;
     bool FKeepsGroupTail = false;
 };
 

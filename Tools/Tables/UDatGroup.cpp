@@ -14,7 +14,7 @@ void TDatFile::WriteGroup(const uint8_t* Records, int32_t Count)
 {
     CheckNamed();
     // A header a Deferred count owes goes with the records, flushed with them.
-    const bool withHeader = FHeaderUnsure && !FPendingCopy && !FTailDirty;
+    const bool withHeader = FOwed.Header && !FOwed.Record && !FOwed.Tail;
     if (!withHeader)
         Settle();
     TV_ASSERT(Count >= 1 && Count <= MaxGroupRecords, "a group of records out of its size");
@@ -36,14 +36,14 @@ void TDatFile::WriteGroup(const uint8_t* Records, int32_t Count)
     std::vector<uint8_t> buf(static_cast<size_t>(rs) * Count, 0);
     for (int32_t k = 0; k < Count; ++k)
         std::memcpy(buf.data() + static_cast<size_t>(k) * rs + PrefixBytes, Records + k * dataSize, dataSize);
-    FTailDirty = true;
+    FOwed.Tail = true;
     if (withHeader)
         WriteHeaderAndKeys();
     Seek(pos, 0);
     Write(buf.data(), static_cast<int32_t>(buf.size()));
     // The records are on the disk before any header counts them.
     Flush();
-    FHeaderUnsure = false;
+    FOwed.Header = false;
     FGroupData.assign(Records, Records + static_cast<size_t>(Count) * dataSize);
     FGroupCount = Count;
 }
@@ -58,8 +58,8 @@ void TDatFile::CountGroup(TGroupCount How)
         CountInMemory(FGroupCount);
         FGroupCount = 0;
         std::vector<uint8_t>().swap(FGroupData);
-        FTailDirty = false;
-        FHeaderUnsure = true;
+        FOwed.Tail = false;
+        FOwed.Header = true;
         return;
     }
     CheckNamed();
@@ -70,8 +70,8 @@ void TDatFile::CountGroup(TGroupCount How)
     try {
         FRecordOffset = AppendPosition();
         CountRecords(count);
-        FTailDirty = false;
-        FHeaderUnsure = false;
+        FOwed.Tail = false;
+        FOwed.Header = false;
     } catch (...) {
         Restore(saved);
         RestoreOnDisk();
@@ -103,7 +103,7 @@ void TDatFile::DropGroup()
     Truncate();
     Flush();
     FFileSize = AppendPosition();
-    FTailDirty = false;
+    FOwed.Tail = false;
 }
 
 } // namespace tv

@@ -38,7 +38,7 @@ void TDatFile::RestoreOnDisk()
         WriteHeaderAndKeys();
         Flush();
     } catch (...) {
-        FHeaderUnsure = true;
+        FOwed.Header = true;
     }
 }
 
@@ -181,7 +181,7 @@ void TDatFile::UndoRewrite(bool copied, const std::vector<uint8_t>& old)
     } catch (...) {
         // A copy left past the records would finish the rewrite at the next
         // open: it goes before any other change.
-        FTailDirty = true;
+        FOwed.Tail = true;
     }
 }
 
@@ -190,9 +190,9 @@ void TDatFile::UndoRewrite(bool copied, const std::vector<uint8_t>& old)
 // records.
 void TDatFile::KeepPending(int32_t Offset, std::vector<uint8_t> Record)
 {
-    FPendingCopy = true;
-    FPendingOffset = Offset;
-    FPendingRecord = std::move(Record);
+    FOwed.Record = true;
+    FOwed.RecordOffset = Offset;
+    FOwed.RecordBytes = std::move(Record);
 }
 
 // A copy left by a rewrite whose undo failed stays needed until the record
@@ -200,24 +200,24 @@ void TDatFile::KeepPending(int32_t Offset, std::vector<uint8_t> Record)
 void TDatFile::Settle()
 {
     CheckOpen();
-    if (FPendingCopy) {
-        TV_ASSERT(FPendingOffset >= FHeader.HeaderSize && FPendingOffset < AppendPosition(),
+    if (FOwed.Record) {
+        TV_ASSERT(FOwed.RecordOffset >= FHeader.HeaderSize && FOwed.RecordOffset < AppendPosition(),
                   "a pending rewrite copy names no record");
-        Seek(FPendingOffset, 0);
-        Write(FPendingRecord.data(), FHeader.RecordSize);
+        Seek(FOwed.RecordOffset, 0);
+        Write(FOwed.RecordBytes.data(), FHeader.RecordSize);
         Flush();
         Seek(AppendPosition(), 0);
         Truncate();
         Flush();
-        FPendingCopy = false;
-        FPendingRecord.clear();
+        FOwed.Record = false;
+        FOwed.RecordBytes.clear();
     }
-    if (FHeaderUnsure) {
+    if (FOwed.Header) {
         WriteHeaderAndKeys();
         Flush();
-        FHeaderUnsure = false;
+        FOwed.Header = false;
     }
-    if (FTailDirty)
+    if (FOwed.Tail)
         DropGroup();
 }
 
