@@ -64,6 +64,8 @@ TCsvImportRun::TSummary TCsvImportRun::Run(std::string bytes)
     // every question, so that what was received is in stock whenever the
     // user is asked or told.
     try {
+        // What was stored before a failure goes on the disk while it can.
+        const TStore::TImportGuard guard(FStore);
         FStore.BeginImport();
         TCsvRecords records(DecodeCsvText(std::move(bytes)));
         while (!records.AtEnd() && !FSummary.Aborted)
@@ -72,11 +74,6 @@ TCsvImportRun::TSummary TCsvImportRun::Run(std::string bytes)
     } catch (const std::exception&) {
         FQueue.clear();
         FSummary.Failure = std::current_exception();
-        // What was stored before the failure goes on the disk while it can.
-        try {
-            FStore.SettleImport();
-        } catch (...) {
-        }
     }
     // Should the mark's removal not reach the disk, the next start tells of
     // the import with what the summary counts.

@@ -75,6 +75,20 @@ public:
     void ImportGoods(const std::vector<TNewGoods>& Lines, const std::string& ANote, bool More = false);
     // Puts on the disk the counts of the groups imported so far.
     void SettleImport();
+    // Held over an import's steps: left by an exception, it settles the
+    // import (SettleImport) while the disk takes it; what a failed write
+    // leaves stays owed and goes on the disk before the next change.
+    class TImportGuard {
+    public:
+        explicit TImportGuard(TStore& Store);
+        ~TImportGuard();
+        TImportGuard(const TImportGuard&) = delete;
+        TImportGuard& operator=(const TImportGuard&) = delete;
+
+    private:
+        TStore& FStore;
+        const int FUncaught;
+    };
     // An import begins: what a failed change left is settled, then the mark
     // of an import under way (UImportMark), naming the number its first
     // goods takes, is on the disk before its first group. Raises when it is

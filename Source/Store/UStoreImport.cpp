@@ -1,6 +1,7 @@
 #include "UStoreData.h"
 
 #include <algorithm>
+#include <exception>
 #include <vector>
 
 #include "UDateTime.h"
@@ -29,6 +30,21 @@ void TStore::ImportGoods(const std::vector<TNewGoods>& Lines, const std::string&
 void TStore::SettleImport()
 {
     BeginChange();
+}
+
+TStore::TImportGuard::TImportGuard(TStore& Store) : FStore(Store), FUncaught(std::uncaught_exceptions())
+{
+}
+
+TStore::TImportGuard::~TImportGuard()
+{
+    if (std::uncaught_exceptions() <= FUncaught)
+        return;
+    try {
+        FStore.SettleImport();
+    } catch (const std::exception&) {
+        // Still owed: the next change settles it first.
+    }
 }
 
 void TStore::BeginImport()

@@ -236,6 +236,19 @@ TEST_F(CsvImportRun, ACallbackFailureStopsTheImport)
     EXPECT_EQ(FStore.Goods().RecordCount(), 2);
 }
 
+// A failure between groups leaves the groups stored so far counted on the
+// disk, as a start after a power cut finds them; so does a failed group.
+TEST_F(CsvImportRun, AFailureSettlesTheGroupsStoredBeforeIt)
+{
+    TCsvImportRun run(
+        FStore, {';', ','}, "", [](const std::string&) { return true; },
+        [](uint32_t) { throw std::runtime_error("between"); });
+    const TCsvImportRun::TSummary s = run.Run(Lines(0, Group + 5));
+    ASSERT_TRUE(s.Failure);
+    EXPECT_EQ(s.Received, uint32_t(Group));
+    EXPECT_EQ(GoodsOnDisk(), Group);
+}
+
 // The white space around a name goes before its length counts, in UTF-8
 // and in 1251 files: blanks, tabs, no-break spaces; inside it stays.
 TEST_F(CsvImportRun, NamesLoseTheWhiteSpaceAroundThem)
