@@ -7,9 +7,9 @@
 
 #include "UCodePage.h"
 #include "UCsvImportRun.h"
-#include "UDatFile.h"
 #include "UFaultEnv.h"
 #include "UFileEnv.h"
+#include "UImportGroup.h"
 #include "UStoreData.h"
 #include "UTextConst.h"
 
@@ -26,7 +26,7 @@ using namespace tv::testkit;
 
 namespace {
 
-constexpr int32_t Group = TDatFile::MaxGroupRecords;
+constexpr int32_t Group = TImportGroup::MaxLines;
 
 // A line of a Russian export: an 8-digit code as a text cell, a name,
 // goods by weight.

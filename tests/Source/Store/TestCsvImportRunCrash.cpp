@@ -9,9 +9,9 @@
 #include "StoreTestKit.h"
 
 #include "UCsvImportRun.h"
-#include "UDatFile.h"
 #include "UException.h"
 #include "UFaultEnv.h"
+#include "UImportGroup.h"
 #include "UImportMark.h"
 #include "UStoreData.h"
 #include "UStoreDataOpen.h"
@@ -34,7 +34,7 @@ using namespace tv::testkit;
 
 namespace {
 
-constexpr int32_t Group = TDatFile::MaxGroupRecords;
+constexpr int32_t Group = TImportGroup::MaxLines;
 
 std::string Code(int i) { return std::to_string(48200000 + i); }
 std::string Name(int i) { return "Сир ваговий " + std::to_string(i); }

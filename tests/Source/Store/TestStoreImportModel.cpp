@@ -5,9 +5,9 @@
 
 #include "StoreTestKit.h"
 
-#include "UDatFile.h"
 #include "UException.h"
 #include "UFaultEnv.h"
+#include "UImportGroup.h"
 #include "UStoreData.h"
 #include "UTextConst.h"
 
@@ -114,7 +114,7 @@ protected:
     std::vector<TModel> GroupsOf(const TModel& entries) const
     {
         std::vector<TModel> c;
-        for (size_t n = 0;; n += TDatFile::MaxGroupRecords) {
+        for (size_t n = 0;; n += TImportGroup::MaxLines) {
             c.push_back(With(entries, std::min(n, entries.size())));
             if (n >= entries.size())
                 break;
