@@ -354,7 +354,7 @@ void BM_Import(benchmark::State& state)
         const std::string db = Root + "import.db";
         SqliteBook(goods, db);
         TSqliteBook book(db);
-        sqlites.push_back(Seconds([&] { book.Import(lines, goods + 1, TDatFile::MaxGroupRecords); }));
+        sqlites.push_back(Seconds([&] { book.Import(lines, goods + 1, TDatGroup::MaxRecords); }));
         state.ResumeTiming();
     }
     Store.Close();

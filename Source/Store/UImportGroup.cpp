@@ -14,17 +14,17 @@ void TImportGroup::Append(const std::vector<uint8_t>& Goods, const std::vector<u
     FMoves.CheckNamed();
     // Each write settles its own file, the movements first; the headers the
     // group before owes go with these records.
-    FMoves.WriteGroup(Moves.data(), Count);
-    FGoods.WriteGroup(Goods.data(), Count);
-    FMoves.PrepareGroup();
+    FMoves.Group().Write(Moves.data(), Count);
+    FGoods.Group().Write(Goods.data(), Count);
+    FMoves.Group().Prepare();
     try {
-        FGoods.PrepareGroup();
+        FGoods.Group().Prepare();
     } catch (...) {
-        FMoves.UnprepareGroup();
+        FMoves.Group().Unprepare();
         throw;
     }
-    FMoves.CountGroup(TDatFile::TGroupCount::Deferred);
-    FGoods.CountGroup(TDatFile::TGroupCount::Deferred);
+    FMoves.Group().Count(TDatGroup::TCount::Deferred);
+    FGoods.Group().Count(TDatGroup::TCount::Deferred);
 }
 
 void TImportGroup::Settle()
@@ -35,24 +35,24 @@ void TImportGroup::Settle()
 
 int32_t TImportGroup::KeptCount() const
 {
-    return FGoods.GroupCount();
+    return FGoods.Group().Records();
 }
 
 const std::vector<uint8_t>& TImportGroup::KeptData() const
 {
-    return FGoods.GroupData();
+    return FGoods.Group().Data();
 }
 
 void TImportGroup::CountKept(int32_t Count)
 {
-    FGoods.ShortenGroup(Count);
-    FGoods.CountGroup();
+    FGoods.Group().Shorten(Count);
+    FGoods.Group().Count();
 }
 
 void TImportGroup::DropKept()
 {
-    if (FGoods.GroupCount() > 0)
-        FGoods.DropGroup();
+    if (FGoods.Group().Records() > 0)
+        FGoods.Group().Drop();
 }
 
 } // namespace tv

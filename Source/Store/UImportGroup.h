@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "UDatFile.h"
+#include "UDatGroup.h"
 
 namespace tv {
 
@@ -16,7 +16,7 @@ class TTableStore;
 class TImportGroup {
 public:
     // The most lines one group takes.
-    static constexpr int32_t MaxLines = TDatFile::MaxGroupRecords;
+    static constexpr int32_t MaxLines = TDatGroup::MaxRecords;
 
     // Both tables must be open; they stay the caller's.
     TImportGroup(TTableStore& Goods, TTableMoves& Moves);

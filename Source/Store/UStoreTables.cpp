@@ -24,7 +24,7 @@ TTableStore::TTableStore()
     ID.SetPrimaryKey(true);
     SetFields(&FFieldSet);
     SetFileName(StoreFileName);
-    SetKeepsGroupTail(true);
+    Group().SetKeepsTail(true);
     IndID = TIndex::CreateNamed(&FFieldSet, "IndID", &ID);
     IndCode = TIndex::CreateNamed(&FFieldSet, "IndCode", &Code);
     IndName = TIndex::CreateNamed(&FFieldSet, "IndName", &Name);

@@ -45,15 +45,8 @@ private:
     // The import's group append and what the next open settles of it; Open
     // keeps a group tail. Only the import's unit reaches them.
     friend class TImportGroup;
-    using TTable::CountGroup;
-    using TTable::DropGroup;
-    using TTable::GroupCount;
-    using TTable::GroupData;
-    using TTable::PrepareGroup;
+    using TTable::Group;
     using TTable::Settle;
-    using TTable::ShortenGroup;
-    using TTable::UnprepareGroup;
-    using TTable::WriteGroup;
 
     TFields FFieldSet;
 
@@ -86,11 +79,8 @@ public:
 private:
     // The import's group append; only the import's unit reaches it.
     friend class TImportGroup;
-    using TTable::CountGroup;
-    using TTable::PrepareGroup;
+    using TTable::Group;
     using TTable::Settle;
-    using TTable::UnprepareGroup;
-    using TTable::WriteGroup;
 
     TFields FFieldSet;
 

@@ -384,19 +384,13 @@ void TDatArr::DeleteRecord()
     if (FElemCount == 0) Fields()->Clear();
 }
 
-void TDatArr::WriteGroup(const uint8_t* Records, int32_t Count)
-{
-    CheckOpen();
-    TDatFile::WriteGroup(Records, Count);
-}
-
 void TDatArr::PrepareGroup()
 {
     CheckOpen();
     if (FPreparedCount > 0) return;
-    const int32_t count = GroupCount();
+    const int32_t count = Group().Records();
     const auto dataSize = static_cast<size_t>(Fields()->DataSize());
-    TV_ASSERT(count > 0 && GroupData().size() == static_cast<size_t>(count) * dataSize, "no group written to count");
+    TV_ASSERT(count > 0 && Group().Data().size() == static_cast<size_t>(count) * dataSize, "no group written to count");
     TDatHeader header;
     GetHeader(header);
     const int32_t first = CheckedAdd(header.HeaderSize, CheckedMul(header.RecordCount, header.RecordSize));
@@ -405,7 +399,7 @@ void TDatArr::PrepareGroup()
     try {
         for (int32_t k = 0; k < count; ++k) {
             SetElemOffset(oldCount + k, first + k * header.RecordSize);
-            std::memcpy(Elem(oldCount + k) + 4, GroupData().data() + static_cast<size_t>(k) * dataSize, dataSize);
+            std::memcpy(Elem(oldCount + k) + 4, Group().Data().data() + static_cast<size_t>(k) * dataSize, dataSize);
         }
         if (FIndex != nullptr) SortTail(count, FFresh);
     } catch (...) {
@@ -423,21 +417,12 @@ void TDatArr::UnprepareGroup()
     FPreparedCount = 0;
 }
 
-// Everything that allocates happens before the file counts the group, so
-// that once it has, the block takes the group without fail.
-void TDatArr::CountGroup(TGroupCount How)
+void TDatArr::GroupCounted()
 {
-    PrepareGroup();
     const int32_t count = FPreparedCount;
     TDatHeader header;
     GetHeader(header);
-    const int32_t last = header.HeaderSize + (header.RecordCount + count - 1) * header.RecordSize;
-    try {
-        TDatFile::CountGroup(How);
-    } catch (...) {
-        UnprepareGroup();
-        throw;
-    }
+    const int32_t last = header.HeaderSize + (header.RecordCount - 1) * header.RecordSize;
     FPreparedCount = 0;
     if (FIndex != nullptr) MergeTail(count, FFresh);
     std::vector<uint8_t>().swap(FFresh);

@@ -90,15 +90,6 @@ public:
     // The current number then names the following record (or one past the end).
     void DeleteRecord() override;
     void Empty() override;
-    // The group's records join the block in index order, each after its
-    // equals, once the file counts them; the last of them becomes current.
-    void WriteGroup(const uint8_t* Records, int32_t Count) override;
-    void CountGroup(TGroupCount How = TGroupCount::Flushed) override;
-    // Everything of CountGroup that can run out of memory, done ahead, so
-    // that a Deferred count then cannot fail; UnprepareGroup takes it back.
-    // Needs a group written and not counted.
-    void PrepareGroup();
-    void UnprepareGroup();
 
 protected:
     // Counting sort by the integer primary key's values.
@@ -107,6 +98,12 @@ protected:
     void MergeSort();
 
 private:
+    // A counted group's records join the block in index order, each after
+    // its equals; the last of them becomes current.
+    void PrepareGroup() override;
+    void UnprepareGroup() override;
+    void GroupCounted() override;
+
     void CheckOpen() const;
     TIndex* RequireIndex() const;
     void SetSizes();

@@ -242,11 +242,9 @@ void TDatFile::BuildFields()
 void TDatFile::Recover()
 {
     TDatRecovery r(*this, FHeader, *FFields, FFileSize);
-    r.CheckTail(FKeepsGroupTail);
-    if (r.KeptGroup()) {
-        FGroupCount = r.TakeGroup(FGroupData);
-        FOwed.Tail = true;
-    }
+    r.CheckTail(FGroup.FKeepsTail);
+    if (r.KeptGroup())
+        FGroup.Take(r);
     r.FindRewriteCopy();
     r.Scan(FScanSink);
     FOddStatusCount = r.OddCount();
@@ -293,8 +291,7 @@ void TDatFile::FreeBuiltFields()
 
 void TDatFile::Close()
 {
-    FGroupCount = 0;
-    std::vector<uint8_t>().swap(FGroupData);
+    FGroup.Clear();
     FOwed = TOwed();
     if (FOwnsFields)
         FreeBuiltFields();

@@ -4,14 +4,15 @@
 // Deferred, whose count goes with the next write); deleted records are only
 // marked. A file left by a crash in the middle of a change opens with that
 // change either complete or absent. The opening is defined in
-// UDatFile.cpp, the record writes with their undo in UDatWrite.cpp, the
-// group append in UDatGroup.cpp.
+// UDatFile.cpp, the record writes with their undo in UDatWrite.cpp; the
+// group append is the file's TDatGroup.
 
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "UDatFormat.h"
+#include "UDatGroup.h"
 #include "UFile.h"
 #include "UScanSink.h"
 
@@ -84,39 +85,9 @@ public:
     // Drops every record; next key values become 1 and the fields clear.
     virtual void Empty();
 
-    // A group append in two steps, so that two files can count their groups
-    // in an order of the caller's. WriteGroup writes count records (record
-    // data as TFields packs it, one after another, each numbered key holding
-    // its next value and on) past the counted ones and flushes them; no
-    // header counts them yet, so a failure or a crash leaves the counted
-    // records as they were. A header that a group counted Deferred owes the
-    // disk goes with them, flushed by the same flush. CountGroup then counts
-    // them, as How says:
-    // - Flushed: header and next key values, flushed; on failure both are
-    //   as before.
-    // - Deferred: in memory only, which cannot fail; the header goes on the
-    //   disk with the next group's records or before the next change.
-    // A group not counted is dropped (cut off the file) before any other
-    // change. At most MaxGroupRecords records.
-    static constexpr int32_t MaxGroupRecords = DatFormat::MaxGroupRecords;
-    enum class TGroupCount { Flushed, Deferred };
-    virtual void WriteGroup(const uint8_t* Records, int32_t Count);
-    virtual void CountGroup(TGroupCount How = TGroupCount::Flushed);
-    // Keeps the first count records of a group written or kept and not yet
-    // counted, and cuts the rest off the file, flushed.
-    void ShortenGroup(int32_t Count);
-    // Cuts off a group written and not counted, and flushes.
-    void DropGroup();
-    // Records written by WriteGroup, or kept by Open, and not yet counted.
-    int32_t GroupCount() const { return FGroupCount; }
-    // Their data, packed as WriteGroup takes it.
-    const std::vector<uint8_t>& GroupData() const { return FGroupData; }
-    // With this set (the file closed), Open keeps the whole records a tail
-    // begins with (live, numbered on from the next key values, as WriteGroup
-    // leaves them) on the disk as a group written and not counted, for the
-    // caller to count, shorten or drop; what follows them, and other tails,
-    // are cut off as ever.
-    void SetKeepsGroupTail(bool Keep) { FKeepsGroupTail = Keep; }
+    // The file's group append.
+    TDatGroup& Group() { return FGroup; }
+    const TDatGroup& Group() const { return FGroup; }
 
     // Puts the disk in line with memory: puts back a record whose undo
     // failed (a rewrite's or a deletion's), writes a header that may not
@@ -136,6 +107,14 @@ protected:
     void BuildFields();
 
 private:
+    friend class TDatGroup;
+
+    // The block's side of a group count: what can fail, done ahead; that
+    // taken back; and the group joining the block once counted.
+    virtual void PrepareGroup() {}
+    virtual void UnprepareGroup() {}
+    virtual void GroupCounted() {}
+
     void CheckOpen() const;
     void CheckRecordThere() const;
     int32_t AppendPosition() const;
@@ -175,8 +154,6 @@ private:
     int32_t FOddStatusCount = 0;
     TScanSink* FScanSink = nullptr;
     std::vector<uint8_t> FScratch;
-    int32_t FGroupCount = 0;
-    std::vector<uint8_t> FGroupData;
     // What the disk is still owed; Settle puts it there before any change.
     struct TOwed {
         // A record that a failed undo left to be put back whole in place (a
@@ -192,7 +169,7 @@ private:
         bool Tail = false;
     };
     TOwed FOwed;
-    bool FKeepsGroupTail = false;
+    TDatGroup FGroup{*this};
 };
 
 } // namespace tv

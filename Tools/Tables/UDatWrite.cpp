@@ -218,7 +218,7 @@ void TDatFile::Settle()
         FOwed.Header = false;
     }
     if (FOwed.Tail)
-        DropGroup();
+        FGroup.Drop();
 }
 
 void TDatFile::DeleteRecord()

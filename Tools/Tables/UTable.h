@@ -129,19 +129,11 @@ protected:
     using TDatArr::SetFields;
     using TDatArr::SetScanOrder;
 
-    // The group append of the data file with its block (see TDatFile and
-    // TDatArr), for a subclass whose users import: none of it goes through
-    // the state machine.
-    using TDatArr::CountGroup;
-    using TDatArr::DropGroup;
-    using TDatArr::GroupCount;
-    using TDatArr::GroupData;
-    using TDatArr::PrepareGroup;
-    using TDatArr::SetKeepsGroupTail;
+    // The group append of the data file with its block (see TDatGroup),
+    // for a subclass whose users import, and the settling of what the file
+    // owes the disk: none of it goes through the state machine.
+    using TDatArr::Group;
     using TDatArr::Settle;
-    using TDatArr::ShortenGroup;
-    using TDatArr::UnprepareGroup;
-    using TDatArr::WriteGroup;
 
 private:
     // Reads the block straight; the table stays its only writer.

@@ -116,8 +116,8 @@ protected:
             Fields.ForbidEdit();
             records.insert(records.end(), Fields.GetRecord(), Fields.GetRecord() + Fields.DataSize());
         }
-        Arr.WriteGroup(records.data(), int32_t(names.size()));
-        Arr.CountGroup();
+        Arr.Group().Write(records.data(), int32_t(names.size()));
+        Arr.Group().Count();
     }
 
     std::vector<int32_t> Offsets()
@@ -189,7 +189,7 @@ TEST_P(DatArrAtThreads, ABlockGrownAndShrunkAcrossSystemMemoryKeepsItsElements)
     std::vector<std::string> all;
     for (int g = 0; g < 200; ++g) {
         std::vector<std::string> names;
-        for (int k = 0; k < tv::TDatFile::MaxGroupRecords; ++k) names.push_back(std::to_string(g * 10000 + k));
+        for (int k = 0; k < tv::TDatGroup::MaxRecords; ++k) names.push_back(std::to_string(g * 10000 + k));
         AddGroup(names);
         all.insert(all.end(), names.begin(), names.end());
     }
@@ -452,8 +452,8 @@ TEST_P(DatArrAtThreads, MergeSortIsStableAcrossSizes)
             groups.push_back(static_cast<int32_t>((seed >> 16) % 7) - 3);
             added.push_back(std::to_string(i));
         }
-        for (size_t at = 0; at < added.size(); at += tv::TDatFile::MaxGroupRecords) {
-            const auto end = static_cast<std::ptrdiff_t>(std::min(added.size(), at + tv::TDatFile::MaxGroupRecords));
+        for (size_t at = 0; at < added.size(); at += tv::TDatGroup::MaxRecords) {
+            const auto end = static_cast<std::ptrdiff_t>(std::min(added.size(), at + tv::TDatGroup::MaxRecords));
             const auto from = static_cast<std::ptrdiff_t>(at);
             AddGroup({added.begin() + from, added.begin() + end}, {groups.begin() + from, groups.begin() + end});
         }
@@ -816,8 +816,8 @@ TEST_P(DatArrLeadingInteger, SortsStablyByEveryKeyField)
         std::vector<uint8_t> records;
         const auto write = [&] {
             if (records.empty()) return;
-            arr.WriteGroup(records.data(), int32_t(records.size() / size_t(fields.DataSize())));
-            arr.CountGroup();
+            arr.Group().Write(records.data(), int32_t(records.size() / size_t(fields.DataSize())));
+            arr.Group().Count();
             records.clear();
         };
         uint64_t seed = 99;
@@ -834,7 +834,7 @@ TEST_P(DatArrLeadingInteger, SortsStablyByEveryKeyField)
             order.SetValue(i);
             fields.ForbidEdit();
             records.insert(records.end(), fields.GetRecord(), fields.GetRecord() + fields.DataSize());
-            if (records.size() == size_t(tv::TDatFile::MaxGroupRecords) * size_t(fields.DataSize())) write();
+            if (records.size() == size_t(tv::TDatGroup::MaxRecords) * size_t(fields.DataSize())) write();
         }
         write();
         if (c.DeleteEvery > 0) {
@@ -950,10 +950,10 @@ TEST_P(DatArrNameSort, GivesTheStableOrderOfTheFieldsComparison)
                 order.SetValue(i);
                 fields.ForbidEdit();
                 records.insert(records.end(), fields.GetRecord(), fields.GetRecord() + fields.DataSize());
-                if (records.size() == size_t(tv::TDatFile::MaxGroupRecords) * size_t(fields.DataSize()) ||
+                if (records.size() == size_t(tv::TDatGroup::MaxRecords) * size_t(fields.DataSize()) ||
                     i + 1 == count) {
-                    arr.WriteGroup(records.data(), int32_t(records.size() / size_t(fields.DataSize())));
-                    arr.CountGroup();
+                    arr.Group().Write(records.data(), int32_t(records.size() / size_t(fields.DataSize())));
+                    arr.Group().Count();
                     records.clear();
                 }
             }

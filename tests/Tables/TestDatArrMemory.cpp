@@ -60,11 +60,11 @@ TEST(DatArrMemory, AGroupThatRunsOutOfMemoryJoinsTheBlockOnlyWithTheFile)
             const std::vector<uint8_t> r = record(51 + k, "m" + std::to_string(201 - 5 * k));
             group.insert(group.end(), r.begin(), r.end());
         }
-        arr.WriteGroup(group.data(), 20);
+        arr.Group().Write(group.data(), 20);
         FailAllocationIn = failing;
         bool failed = false;
         try {
-            arr.CountGroup();
+            arr.Group().Count();
         } catch (const std::exception&) {
             failed = true;
         }

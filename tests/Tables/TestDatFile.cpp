@@ -489,7 +489,7 @@ TEST(TDatFile, AKeptGroupTailIsCountedOrDroppedByTheCaller)
 {
     const std::string group = RecordBytes(0, 4, "Plum", 1) + RecordBytes(0, 5, "Fig", 2);
     std::string groups;
-    for (int32_t k = 0; k < 2 * TDatFile::MaxGroupRecords; ++k)
+    for (int32_t k = 0; k < 2 * TDatGroup::MaxRecords; ++k)
         groups += RecordBytes(0, 4 + k, "N" + std::to_string(k), uint32_t(k));
     struct Case {
         const char* name;
@@ -503,7 +503,7 @@ TEST(TDatFile, AKeptGroupTailIsCountedOrDroppedByTheCaller)
         {"group torn in its second record", group.substr(0, RS + 10), 1},
         {"group whose second record never came", RecordBytes(0, 4, "Plum", 1) + std::string(RS, '\0'), 1},
         {"group with a first record that never came", std::string(RS, '\0') + RecordBytes(0, 5, "Fig", 2), 0},
-        {"a group and the group before it", groups, 2 * TDatFile::MaxGroupRecords},
+        {"a group and the group before it", groups, 2 * TDatGroup::MaxRecords},
         {"a count that reached the disk without its key values", group, 2, true},
         {"rewrite copy", RecordBytes(77, HS, "Plum", 1), 0},
     };
@@ -519,10 +519,10 @@ TEST(TDatFile, AKeptGroupTailIsCountedOrDroppedByTheCaller)
             Goods g;
             TDatFile f;
             f.SetFields(&g.Fields);
-            f.SetKeepsGroupTail(true);
+            f.Group().SetKeepsTail(true);
             f.SetFileName(path);
             f.Open(false);
-            ASSERT_EQ(f.GroupCount(), c.kept);
+            ASSERT_EQ(f.Group().Records(), c.kept);
             if (c.kept == 0) {
                 EXPECT_EQ(ReadAll(path).size(), SoundFile().size());
                 continue;
@@ -532,15 +532,15 @@ TEST(TDatFile, AKeptGroupTailIsCountedOrDroppedByTheCaller)
             TDatHeader h;
             if (std::string(then) == "count" || std::string(then) == "count the first") {
                 const int32_t counted = std::string(then) == "count" ? c.kept : 1;
-                f.ShortenGroup(counted);
-                f.CountGroup();
+                f.Group().Shorten(counted);
+                f.Group().Count();
                 f.GetHeader(h);
                 EXPECT_EQ(h.RecordCount, 3 + counted);
                 EXPECT_EQ(g.Fields.Items(0)->GetNextKeyValue(), 4 + counted);
                 EXPECT_EQ(ReadAll(path).substr(HS + 3 * RS), kept.substr(0, size_t(counted) * RS));
             } else {
                 if (std::string(then) == "drop") {
-                    f.DropGroup();
+                    f.Group().Drop();
                 } else {
                     f.SetRecordOffset(HS);
                     f.ReadRecord();
@@ -550,15 +550,15 @@ TEST(TDatFile, AKeptGroupTailIsCountedOrDroppedByTheCaller)
                 EXPECT_EQ(h.RecordCount, 3);
                 EXPECT_EQ(ReadAll(path), SoundFile());
             }
-            EXPECT_EQ(f.GroupCount(), 0);
+            EXPECT_EQ(f.Group().Records(), 0);
         }
     // More than a group and the one before it is no cut's tail.
-    WriteAll(path, SoundFile() + groups + RecordBytes(0, 4 + 2 * TDatFile::MaxGroupRecords, "X", 1));
+    WriteAll(path, SoundFile() + groups + RecordBytes(0, 4 + 2 * TDatGroup::MaxRecords, "X", 1));
     {
         Goods g;
         TDatFile f;
         f.SetFields(&g.Fields);
-        f.SetKeepsGroupTail(true);
+        f.Group().SetKeepsTail(true);
         f.SetFileName(path);
         EXPECT_THROW(f.Open(false), Exception);
     }
@@ -569,7 +569,7 @@ TEST(TDatFile, AKeptGroupTailIsCountedOrDroppedByTheCaller)
     f.SetFields(&g.Fields);
     f.SetFileName(path);
     f.Open(false);
-    EXPECT_EQ(f.GroupCount(), 0);
+    EXPECT_EQ(f.Group().Records(), 0);
     EXPECT_EQ(ReadAll(path), SoundFile());
 }
 
@@ -605,14 +605,14 @@ TEST(TDatFile, AFailedHeaderWriteOfADeferredCountStaysCounted)
         const std::string& path = sound.Path;
         Goods& g = sound.G;
         TDatFile& f = sound.F;
-        f.WriteGroup(reinterpret_cast<const uint8_t*>(data.data()), 2);
+        f.Group().Write(reinterpret_cast<const uint8_t*>(data.data()), 2);
         if (deferred) {
-            f.CountGroup(TDatFile::TGroupCount::Deferred);
+            f.Group().Count(TDatGroup::TCount::Deferred);
             env.FailWrite(1);
             EXPECT_THROW(f.Settle(), Exception);
         } else {
             env.FailWrite(1);
-            EXPECT_THROW(f.CountGroup(TDatFile::TGroupCount::Flushed), Exception);
+            EXPECT_THROW(f.Group().Count(TDatGroup::TCount::Flushed), Exception);
         }
         const int32_t count = deferred ? 5 : 3;
         TDatHeader h;
@@ -653,15 +653,15 @@ TEST(TDatFile, ADeferredCountGoesToTheDiskWithTheNextGroup)
     const auto count = [&] { TDatHeader h; f.GetHeader(h); return h.RecordCount; };
     const std::string first = data(4, 2), second = data(6, 3);
     const int64_t syncs = env.Syncs();
-    f.WriteGroup(reinterpret_cast<const uint8_t*>(first.data()), 2);
-    f.CountGroup(TDatFile::TGroupCount::Deferred);
+    f.Group().Write(reinterpret_cast<const uint8_t*>(first.data()), 2);
+    f.Group().Count(TDatGroup::TCount::Deferred);
     EXPECT_EQ(count(), 5);
     EXPECT_EQ(g.Fields.Items(0)->GetNextKeyValue(), 6);
     EXPECT_EQ(diskCount(), 3);
-    f.WriteGroup(reinterpret_cast<const uint8_t*>(second.data()), 3);
+    f.Group().Write(reinterpret_cast<const uint8_t*>(second.data()), 3);
     EXPECT_EQ(diskCount(), 5) << "the first group's count went with the second's records";
     EXPECT_EQ(env.Syncs() - syncs, 2);
-    f.CountGroup(TDatFile::TGroupCount::Deferred);
+    f.Group().Count(TDatGroup::TCount::Deferred);
     EXPECT_EQ(diskCount(), 5);
     f.Settle();
     EXPECT_EQ(diskCount(), 8);

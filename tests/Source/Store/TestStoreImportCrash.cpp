@@ -30,7 +30,7 @@ namespace {
 std::vector<TStore::TNewGoods> Lines()
 {
     std::vector<TStore::TNewGoods> lines;
-    const int count = 2 * TDatFile::MaxGroupRecords + 300;
+    const int count = 2 * TDatGroup::MaxRecords + 300;
     for (int i = 0; i < count; ++i) {
         std::string name = i % 3 == 0 ? "\xD0\xA1\xD1\x8B\xD1\x80 \xD0\xB2\xD0\xB5\xD1\x81\xD0\xBE\xD0\xB2\xD0\xBE\xD0\xB9 "
                                        : "Nails 4x40, box ";
@@ -161,7 +161,7 @@ TEST_F(StoreImportCrashTest, EveryPowerCutLeavesWholeGroupsOfTheFirstLines)
 {
     const auto lines = Lines();
     std::vector<std::string> prefixes;
-    for (size_t n = 0; n < lines.size(); n += TDatFile::MaxGroupRecords)
+    for (size_t n = 0; n < lines.size(); n += TDatGroup::MaxRecords)
         prefixes.push_back(AfterLines(n));
     prefixes.push_back(AfterLines(lines.size()));
     int64_t steps = 0;
@@ -240,8 +240,8 @@ TEST_F(StoreImportCrashTest, AStopBetweenGroupsIsToldAtTheNextStart)
 {
     const auto lines = Lines();
     const auto group = [&](size_t g) {
-        const auto from = lines.begin() + static_cast<std::ptrdiff_t>(g * TDatFile::MaxGroupRecords);
-        return std::vector<TStore::TNewGoods>(from, from + TDatFile::MaxGroupRecords);
+        const auto from = lines.begin() + static_cast<std::ptrdiff_t>(g * TDatGroup::MaxRecords);
+        return std::vector<TStore::TNewGoods>(from, from + TDatGroup::MaxRecords);
     };
     const auto toldAfter = [&](size_t n) {
         return n == 0 ? CutImportText(0) : CutImportText(int64_t(n), lines[n - 1].Code, lines[n - 1].Name);
@@ -261,14 +261,14 @@ TEST_F(StoreImportCrashTest, AStopBetweenGroupsIsToldAtTheNextStart)
         }
         bool mended = false;
         std::string told;
-        const size_t kept = (groups - 1) * TDatFile::MaxGroupRecords;
+        const size_t kept = (groups - 1) * TDatGroup::MaxRecords;
         EXPECT_EQ(Reopened(*stopped, &mended, &told), AfterLines(kept));
         EXPECT_TRUE(mended);
         EXPECT_EQ(told, toldAfter(kept));
         // A close settles the count; the import has not ended.
-        EXPECT_EQ(Reopened(env, nullptr, &told), AfterLines(groups * TDatFile::MaxGroupRecords));
-        EXPECT_EQ(told, toldAfter(groups * TDatFile::MaxGroupRecords));
-        EXPECT_EQ(Reopened(env, nullptr, &told), AfterLines(groups * TDatFile::MaxGroupRecords));
+        EXPECT_EQ(Reopened(env, nullptr, &told), AfterLines(groups * TDatGroup::MaxRecords));
+        EXPECT_EQ(told, toldAfter(groups * TDatGroup::MaxRecords));
+        EXPECT_EQ(Reopened(env, nullptr, &told), AfterLines(groups * TDatGroup::MaxRecords));
         EXPECT_EQ(told, "") << "told once";
     }
 }
@@ -280,8 +280,8 @@ TEST_F(StoreImportCrashTest, AStopBetweenGroupsIsToldAtTheNextStart)
 TEST_F(StoreImportCrashTest, AFailedWriteKeepsTheGroupsTheMovementsCount)
 {
     const auto lines = Lines();
-    const std::string oneGroup = AfterLines(TDatFile::MaxGroupRecords);
-    const std::string twoGroups = AfterLines(2 * TDatFile::MaxGroupRecords);
+    const std::string oneGroup = AfterLines(TDatGroup::MaxRecords);
+    const std::string twoGroups = AfterLines(2 * TDatGroup::MaxRecords);
     // The second group's records in both files, then the movements' header
     // that counts it, written before the third group's movements.
     for (int write = 1; write <= 4; ++write) {
@@ -293,12 +293,12 @@ TEST_F(StoreImportCrashTest, AFailedWriteKeepsTheGroupsTheMovementsCount)
         {
             TStore store;
             OpenByName(store, env);
-            store.ImportGoods({lines.begin(), lines.begin() + TDatFile::MaxGroupRecords}, "Import from file a.csv");
+            store.ImportGoods({lines.begin(), lines.begin() + TDatGroup::MaxRecords}, "Import from file a.csv");
             env.FailWrite(write);
-            EXPECT_THROW(store.ImportGoods({lines.begin() + TDatFile::MaxGroupRecords, lines.end()},
+            EXPECT_THROW(store.ImportGoods({lines.begin() + TDatGroup::MaxRecords, lines.end()},
                                            "Import from file a.csv"),
                          Exception);
-            const int32_t goods = (counted ? 2 : 1) * TDatFile::MaxGroupRecords + 2;
+            const int32_t goods = (counted ? 2 : 1) * TDatGroup::MaxRecords + 2;
             EXPECT_EQ(store.Goods().RecordCount(), goods);
             EXPECT_EQ(store.Moves().RecordCount(), goods);
             EXPECT_EQ(Snapshot(store), counted ? twoGroups : oneGroup);
@@ -318,7 +318,7 @@ TEST_F(StoreImportCrashTest, AFailedWriteKeepsTheGroupsTheMovementsCount)
 TEST_F(StoreImportCrashTest, ARepricingCutAfterAFailedImportLeavesFilesThatOpen)
 {
     const auto lines = Lines();
-    const std::vector<TStore::TNewGoods> group(lines.begin(), lines.begin() + TDatFile::MaxGroupRecords);
+    const std::vector<TStore::TNewGoods> group(lines.begin(), lines.begin() + TDatGroup::MaxRecords);
     const auto fail = [](TFaultEnv& env, int step) {
         if (step <= 4)
             env.FailWrite(step);

@@ -26,12 +26,12 @@ template <class T> concept WritesRecords =
     requires(T& t) { t.AppendRecord(); t.WriteRecord(); t.DeleteRecord(); };
 template <class T> concept MovesTheRecordOffset = requires(T& t) { t.SetRecordOffset(0); };
 template <class T> concept TakesFields = requires(T& t) { t.SetFields(nullptr); };
-template <class T> concept KeepsGroupTails = requires(T& t) { t.SetKeepsGroupTail(true); };
-template <class T> concept ShortensGroups = requires(T& t) { t.ShortenGroup(0); t.DropGroup(); };
+template <class T> concept KeepsGroupTails = requires(T& t) { t.Group().SetKeepsTail(true); };
+template <class T> concept ShortensGroups = requires(T& t) { t.Group().Shorten(0); t.Group().Drop(); };
 template <class T> concept AppendsGroups = requires(T& t, const uint8_t* r) {
-    t.WriteGroup(r, 1); t.PrepareGroup(); t.UnprepareGroup(); t.CountGroup();
+    t.Group().Write(r, 1); t.Group().Prepare(); t.Group().Unprepare(); t.Group().Count();
 };
-template <class T> concept ReadsGroups = requires(T& t) { t.GroupCount(); t.GroupData(); };
+template <class T> concept ReadsGroups = requires(T& t) { t.Group().Records(); t.Group().Data(); };
 template <class T> concept SettlesGroups = requires(T& t) { t.Settle(); };
 template <class T> constexpr bool ReachesTheGroup =
     ShortensGroups<T> || AppendsGroups<T> || ReadsGroups<T> || SettlesGroups<T>;
