@@ -1,6 +1,7 @@
 #pragma once
-// The font set-ups of a store's machines, each one family's files alone, the
-// face given for the window's and the printed list's families.
+// The font set-ups of a store's machines, each one family's files alone (or
+// a face and the family that draws the letters it lacks), the face given for
+// the window's and the printed list's families.
 // RunUnderFontSetups runs a test program once per set-up (and per screen
 // scale asked for), so that no test measures the build machine's fonts:
 //
@@ -20,6 +21,7 @@
 #include <QByteArray>
 #include <QFileInfo>
 #include <QString>
+#include <QStringList>
 
 #include <cstdio>
 #include <cstring>
@@ -35,16 +37,25 @@ namespace tv::testkit {
 
 struct TFontSetup {
     const char* Name;
-    const char* Face;    // the family fontconfig answers every request with
-    const char* Folder;  // where the package puts its files
+    const char* Face;             // the family fontconfig answers every request with
+    std::vector<const char*> Places;  // the package's folder, or the files of it the set-up has
+    const char* Fallback = nullptr;   // draws the letters Face has none of
 };
 
 inline const TFontSetup FontSetups[] = {
-    {"urw", "Nimbus Sans", "/usr/share/fonts/opentype/urw-base35"},
-    {"cantarell", "Cantarell", "/usr/share/fonts/opentype/cantarell"},
-    {"liberation", "Liberation Sans", "/usr/share/fonts/truetype/liberation"},
-    {"dejavu", "DejaVu Sans", "/usr/share/fonts/truetype/dejavu"},
-    {"noto", "Noto Sans", "/usr/share/fonts/truetype/noto"},
+    {"urw", "Nimbus Sans", {"/usr/share/fonts/opentype/urw-base35"}},
+    {"cantarell", "Cantarell", {"/usr/share/fonts/opentype/cantarell"}},
+    {"liberation", "Liberation Sans", {"/usr/share/fonts/truetype/liberation"}},
+    {"dejavu", "DejaVu Sans", {"/usr/share/fonts/truetype/dejavu"}},
+    {"noto", "Noto Sans", {"/usr/share/fonts/truetype/noto"}},
+    // A face with CJK letters alone: Qt takes the line spacing from it,
+    // while every Latin and Cyrillic letter is drawn by DejaVu Sans.
+    {"droid",
+     "Droid Sans Fallback",
+     {"/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+      "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", "/usr/share/fonts/truetype/dejavu/DejaVuSans-Oblique.ttf",
+      "/usr/share/fonts/truetype/dejavu/DejaVuSans-BoldOblique.ttf"},
+     "DejaVu Sans"},
 };
 
 inline const TFontSetup* FindFontSetup(const char* name)
@@ -84,11 +95,17 @@ inline int RunUnderFontSetups(int argc, char** argv, const std::function<int(int
             qputenv("QT_SCALE_FACTOR", argv[4]);
             used = 5;
         }
-        if (!QFileInfo(QString(setup->Folder)).isDir()) {
-            std::fprintf(stderr, "%s is missing: scripts/install-deps.sh installs it\n", setup->Folder);
-            return 4;
+        QStringList places;
+        for (const char* place : setup->Places) {
+            if (!QFileInfo::exists(QString(place))) {
+                std::fprintf(stderr, "%s is missing: scripts/install-deps.sh installs it\n", place);
+                return 4;
+            }
+            places << place;
         }
-        const TPrivateFonts fonts({setup->Folder}, setup->Face);
+        QStringList families{setup->Face};
+        if (setup->Fallback) families << setup->Fallback;
+        const TPrivateFonts fonts(places, families);
         if (!fonts.Ok()) return 5;
         qputenv("TV_FONT_SETUP", setup->Name);
         std::vector<char*> rest{argv[0]};

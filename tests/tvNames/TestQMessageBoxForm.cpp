@@ -425,7 +425,7 @@ private:
 
 int main(int argc, char** argv)
 {
-    const TPrivateFonts fonts({"/usr/share/fonts/truetype/dejavu"}, "DejaVu Sans");
+    const TPrivateFonts fonts({"/usr/share/fonts/truetype/dejavu"}, {"DejaVu Sans"});
     if (!fonts.Ok())
         return 1;
     QApplication app(argc, argv);

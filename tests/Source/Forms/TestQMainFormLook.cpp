@@ -57,6 +57,7 @@ const std::pair<const char*, const char*> GridFaces[] = {
     {"liberation", "Liberation Sans Narrow"},
     {"dejavu", "DejaVu Sans Condensed"},
     {"noto", "Noto Sans"},
+    {"droid", "Droid Sans Fallback"},
 };
 
 QString SetupName() { return qEnvironmentVariable("TV_FONT_SETUP"); }
