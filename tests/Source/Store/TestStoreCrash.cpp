@@ -76,6 +76,18 @@ protected:
         ASSERT_EQ(store.Goods().Name.GetText(), "Pear");
     }
 
+    // The start book on env, opened at "Pear", with the k-th write (or sync)
+    // from here on failing.
+    void OpenAtPearFailing(TStore& store, TFaultEnv& env, bool sync, int k) const
+    {
+        LoadStart(env);
+        OpenAtPear(store, env);
+        if (sync)
+            env.FailSync(k);
+        else
+            env.FailWrite(k);
+    }
+
     // What the next start sees on env: the snapshot after checking the invariants.
     std::string Reopened(TFaultEnv& env, bool* repaired = nullptr)
     {
@@ -274,13 +286,8 @@ TEST_F(StoreCrashTest, AFailedWriteOrSyncLeavesTheDataAsBefore)
             const int k = sync ? n - int(writes) : n;
             SCOPED_TRACE((sync ? "sync " : "write ") + std::to_string(k) + " fails");
             TFaultEnv env;
-            LoadStart(env);
             TStore store;
-            OpenAtPear(store, env);
-            if (sync)
-                env.FailSync(k);
-            else
-                env.FailWrite(k);
+            OpenAtPearFailing(store, env, sync, k);
             bool raised = false;
             try {
                 op.run(store);
@@ -362,13 +369,8 @@ TEST_F(StoreCrashTest, AFailedStepOfADeletionIsToldAndWhatItLeftGoesLater)
             SCOPED_TRACE((sync ? "sync " : "write ") + std::to_string(k) + " fails, then " +
                          (then == tClose ? "the close" : then == tChange ? "a receipt" : "a failing close"));
             TFaultEnv env;
-            LoadStart(env);
             TStore store;
-            OpenAtPear(store, env);
-            if (sync)
-                env.FailSync(k);
-            else
-                env.FailWrite(k);
+            OpenAtPearFailing(store, env, sync, k);
             std::string reason;
             try {
                 store.DeleteGoods();
