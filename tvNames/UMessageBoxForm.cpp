@@ -3,6 +3,7 @@
 #include "UDialogBand.h"
 #include "UException.h"
 #include "UImage.h"
+#include "ULeftOverhang.h"
 #include "UQtText.h"
 #include "UShortenPath.h"
 
@@ -61,16 +62,6 @@ QFont QueryFont(const QFont& formFont, const QLabel& label, const QString& text)
     while (font.pixelSize() > SmallestPixels && !fits(font))
         font.setPixelSize(font.pixelSize() - 1);
     return font;
-}
-
-// How far the ink of the text's letters reaches left of where each starts,
-// in whole pixels, as "j" does; any of them may begin a line.
-int LeftOverhang(const QFont& font, const QString& text)
-{
-    const QFontMetricsF metrics(font);
-    qreal most = 0;
-    for (const QChar c : text) most = std::max(most, -metrics.leftBearing(c));
-    return static_cast<int>(std::ceil(most));
 }
 
 } // namespace

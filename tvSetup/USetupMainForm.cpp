@@ -8,6 +8,7 @@
 #include "UImage.h"
 #include "UJpegImage.h"
 #include "ULabelHeight.h"
+#include "ULeftOverhang.h"
 #include "UNamSelDir.h"
 #include "UQtText.h"
 #include "USetupTextConst.h"
@@ -140,6 +141,15 @@ void FitLabel(QLabel* label, const QStringList& texts)
         widest = std::max(widest, metrics.boundingRect(QRectF(0, 0, 1e6, 1e6), 0, text).width());
     label->resize(std::min(Room, int(std::ceil(widest)) + 1), 1);
     label->resize(label->width(), LabelHeight(*label, texts, 0));
+}
+
+// The label's text starts at the column; the label reaches left of it as far
+// as the letters of its texts draw.
+void ReachLeft(QLabel* label, const QStringList& texts)
+{
+    const int overhang = LeftOverhang(label->font(), texts.join(QString()));
+    label->setContentsMargins(overhang, 0, 0, 0);
+    label->setGeometry(Left - overhang, label->y(), label->width() + overhang, label->height());
 }
 
 void Place(QWidget* control, int top)
@@ -373,16 +383,30 @@ void TMainFormSetup::SetLanguage(int index)
 void TMainFormSetup::FitLabels()
 {
     const TSetupText& t = SetupText;
-    for (QLabel* label : {LbVersion, LbLang, LbLicense, LbPath})
-        FitLabel(label, {label->text()});
-    FitLabel(LbProgress, {ToQ(t.SummaryCaption), ToQ(t.ProgressCaption)});
-    FitHeight(LbDescript, {ToQ(t.Descript)}, TwoLines);
+    const QStringList progress = {ToQ(t.SummaryCaption), ToQ(t.ProgressCaption)};
     QStringList hints;
     for (const std::string* hint :
          {&t.HintNext, &t.HintAgree, &t.HintInstall, &t.Installing, &t.InstallOk, &t.InstallErrors, &t.MsgPercentPath})
         hints << ToQ(*hint);
+    for (QLabel* label : {LbVersion, LbDescript, LbLang, LbLicense, LbPath, LbProgress, LbComplete}) {
+        label->setContentsMargins(0, 0, 0, 0);
+        label->setGeometry(Left, label->y(), Room, label->height());
+    }
+    for (QLabel* label : {LbVersion, LbLang, LbLicense, LbPath})
+        FitLabel(label, {label->text()});
+    FitLabel(LbProgress, progress);
+    // The version stands alone above the description: as high as its line,
+    // so its text is not clipped to the label.
+    LbVersion->resize(LbVersion->width(),
+                      std::max(LbVersion->height(), int(std::ceil(QFontMetricsF(LbVersion->font()).height()))));
+    FitHeight(LbDescript, {ToQ(t.Descript)}, TwoLines);
     FitHeight(LbComplete, hints, TwoLines);
     LbComplete->move(Left, std::min(CompleteTop, Bevel->y() - LbComplete->height()));
+    for (QLabel* label : {LbVersion, LbLang, LbLicense, LbPath})
+        ReachLeft(label, {label->text()});
+    ReachLeft(LbProgress, progress);
+    ReachLeft(LbDescript, {ToQ(t.Descript)});
+    ReachLeft(LbComplete, hints);
     // A check box as wide as its caption needs, within the window.
     for (QCheckBox* box : {CbMenu, CbDesktop, CbExec})
         box->resize(std::clamp(box->sizeHint().width(), CheckBoxWidth, ClientWidth - Left), box->height());
@@ -405,7 +429,7 @@ void TMainFormSetup::ShowPage(TSetupPage page)
     const auto shown = std::find_if(pages.begin(), pages.end(), [page](const TPage& p) { return p.Page == page; });
     TV_ASSERT(shown != pages.end(), "Strange Page Value");
     Place(LbVersion, 25);
-    Place(LbDescript, 38);
+    Place(LbDescript, std::max(38, Bottom(LbVersion)));
     PlacePage(shown->Places, LbDescript, LbComplete);
     for (auto p = pages.begin(); p != pages.end(); ++p)
         if (p != shown)

@@ -7,6 +7,7 @@
 #include "UException.h"
 #include "UExeFile.h"
 #include "UImage.h"
+#include "ULeftOverhang.h"
 #include "UMessages.h"
 #include "UProgOptions.h"
 #include "UQtText.h"
@@ -26,6 +27,8 @@ namespace tv {
 namespace {
 
 constexpr int ClientWidth = 253;
+// Where the labels' texts start.
+constexpr int TextLeft = 12;
 constexpr int ClientHeight = 180;
 constexpr unsigned long StopWaitMs = 3000;
 
@@ -38,6 +41,16 @@ constexpr std::uint8_t MailBytes[] = {0x75, 0x63, 0x71, 0x6A, 0x6A, 0x70, 0x62, 
 TUnitGradienter AboutGradienter;
 
 std::string OwnVersion() { return GetProductVersion(ExeFileName()); }
+
+// The label's text starts at left; the label reaches left of it as far as
+// the letters of its text draw.
+void ReachLeft(QLabel* label, int left)
+{
+    const int overhang = LeftOverhang(label->font(), label->text());
+    const int right = label->x() + label->width();
+    label->setContentsMargins(overhang, 0, 0, 0);
+    label->setGeometry(left - overhang, label->y(), right - left + overhang, label->height());
+}
 
 } // namespace
 
@@ -94,7 +107,7 @@ TFormAbout::TFormAbout(TProgOptions* options, QWidget* parent, const std::string
 
     LbVersion = new QLabel(this);
     LbVersion->setObjectName("LbVersion");
-    LbVersion->setGeometry(12, 12, ClientWidth - 24, 17);
+    LbVersion->setGeometry(TextLeft, 12, ClientWidth - 2 * TextLeft, 17);
     LbVersion->setTextFormat(Qt::PlainText);
     QFont bold = font();
     bold.setBold(true);
@@ -102,16 +115,16 @@ TFormAbout::TFormAbout(TProgOptions* options, QWidget* parent, const std::string
     LbVersion->setFont(bold);
     LbCopyright = new QLabel(this);
     LbCopyright->setObjectName("LbCopyright");
-    LbCopyright->setGeometry(12, 34, ClientWidth - 24, 30);
+    LbCopyright->setGeometry(TextLeft, 34, ClientWidth - 2 * TextLeft, 30);
     LbCopyright->setTextFormat(Qt::PlainText);
     LbCopyright->setWordWrap(true);
     LbCopyright->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     LbAddr = new TLinkLabel(this);
     LbAddr->setObjectName("LbAddr");
-    LbAddr->move(12, 74);
+    LbAddr->move(TextLeft, 74);
     LbMail = new TLinkLabel(this);
     LbMail->setObjectName("LbMail");
-    LbMail->move(12, 104);
+    LbMail->move(TextLeft, 104);
     LbNewVersion = new QLabel(this);
     LbNewVersion->setObjectName("LbNewVersion");
     LbNewVersion->setTextFormat(Qt::PlainText);
@@ -138,9 +151,14 @@ void TFormAbout::FormCreate()
 {
     LbAddr->setText(ToQ(MakerWebCaption()));
     LbMail->setText(ToQ(MakerMailAddress()));
-    for (QLabel* link : {static_cast<QLabel*>(LbAddr), static_cast<QLabel*>(LbMail)})
-        link->resize(link->fontMetrics().horizontalAdvance(link->text()) + 2, link->fontMetrics().height() + 3);
+    for (QLabel* link : {static_cast<QLabel*>(LbAddr), static_cast<QLabel*>(LbMail)}) {
+        link->setContentsMargins(0, 0, 0, 0);
+        link->setGeometry(TextLeft, link->y(), link->fontMetrics().horizontalAdvance(link->text()) + 2,
+                          link->fontMetrics().height() + 3);
+        ReachLeft(link, TextLeft);
+    }
     LbCopyright->setText(ToQ(GetLegalCopyright(ExeFileName())));
+    ReachLeft(LbCopyright, TextLeft);
     const int left = LbAddr->x() + LbAddr->width() + 2;
     LbNewVersion->setGeometry(left, LbAddr->y() - 8, ClientWidth - left - 2, LbAddr->height() + 16);
     ApplyLanguage();
@@ -154,6 +172,7 @@ void TFormAbout::ApplyLanguage()
     LbAddr->setToolTip(ToQ(TextTable[SlotVisitSiteHint]));
     LbMail->setToolTip(ToQ(TextTable[SlotSupportHint]));
     LbVersion->setText(ToQ(TextTable[SlotVersionPrefix] + OwnVersion()));
+    ReachLeft(LbVersion, TextLeft);
     if (isVisible()) FormShow();
 }
 

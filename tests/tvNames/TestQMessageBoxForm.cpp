@@ -183,7 +183,7 @@ private slots:
         QCOMPARE(probe.Size, QSize(364, 142));
         QCOMPARE(FBox->minimumSize(), QSize(364, 142));
         QCOMPARE(FBox->maximumSize(), QSize(364, 142));
-        QCOMPARE(FBox->LbQuery->geometry(), QRect(72, 8, 284, 86));
+        QCOMPARE(FBox->LbQuery->geometry().marginsRemoved(FBox->LbQuery->contentsMargins()), QRect(72, 8, 284, 86));
         QCOMPARE(FBox->ImageIcon->geometry(), QRect(12, 24, 48, 48));
         QCOMPARE(FBox->Btn1->geometry(), QRect(190, 109, 80, 25));
         QCOMPARE(FBox->Btn2->geometry(), QRect(276, 108, 80, 25));
@@ -324,7 +324,7 @@ private slots:
         const std::string input = text.toStdString();
         const std::string wrapped = FitToMessageBox(input, TMessageFit::PathLines);
         const QFontMetrics metrics(FBox->font());
-        const int limit = FBox->LbQuery->width();
+        const int limit = FBox->LbQuery->contentsRect().width();
         QVERIFY(metrics.horizontalAdvance(text) >= limit);
         const QStringList lines = QString::fromStdString(wrapped).split("\r\n");
         QVERIFY(lines.size() > 1);
@@ -349,7 +349,7 @@ private slots:
     void WrapEdges()
     {
         const QFontMetrics metrics(FBox->font());
-        const int limit = FBox->LbQuery->width();
+        const int limit = FBox->LbQuery->contentsRect().width();
 
         const std::string shortPath = "C:\\Folder\\Sub\\file.csv";
         QVERIFY(metrics.horizontalAdvance(QString::fromStdString(shortPath)) < limit);
@@ -384,7 +384,7 @@ private slots:
         QFETCH(QString, breaks);
         const QString fitted = QString::fromStdString(FitToMessageBox(text.toStdString(), TMessageFit(how)));
         const QFontMetrics metrics(FBox->LbQuery->font());
-        const int limit = FBox->LbQuery->width();
+        const int limit = FBox->LbQuery->contentsRect().width();
         QString joined = fitted;
         QCOMPARE(joined.remove(breaks), QString(text).remove(breaks));
         const QStringList pieces = fitted.split(breaks);
@@ -402,7 +402,7 @@ private slots:
         const QString shown = QString::fromStdString(FitToMessageBox(path, TMessageFit::ShortPath));
         QVERIFY(shown.endsWith(".../goods.csv"));
         QVERIFY(shown.startsWith("/home/"));
-        QVERIFY(QFontMetrics(FBox->LbQuery->font()).horizontalAdvance(shown) <= FBox->LbQuery->width());
+        QVERIFY(QFontMetrics(FBox->LbQuery->font()).horizontalAdvance(shown) <= FBox->LbQuery->contentsRect().width());
         QCOMPARE(FitToMessageBox("/a/b.csv", TMessageFit::ShortPath), std::string("/a/b.csv"));
     }
 

@@ -208,7 +208,7 @@ int main(int argc, char** argv)
         TSetupApplication app(argc, argv);
         TestQSetupLook test;
         return QTest::qExec(&test, argc, argv);
-    }, {"1", "2"});
+    }, {"1", "1.25", "2"});
 }
 
 #include "TestQSetupLook.moc"

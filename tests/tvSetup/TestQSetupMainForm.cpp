@@ -43,7 +43,7 @@ QString Q(const std::string& s) { return QString::fromStdString(s).replace("\r\n
 bool Fits(const QLabel* label)
 {
     if (label->wordWrap())
-        return label->width() <= 321;
+        return label->contentsRect().width() <= 321;
     for (const QString& line : label->text().split('\n'))
         if (label->fontMetrics().horizontalAdvance(line) > 321)
             return false;
@@ -104,7 +104,9 @@ private slots:
             auto* control = w.Form->findChild<QWidget*>(name);
             QVERIFY2(control, qPrintable(name));
             const int top = tops[shown.indexOf(name)];
-            QCOMPARE(control->x(), name == "BtnBrowse" ? 506 : 260);
+            // A label's text starts there; the label may reach left of it.
+            const int margin = qobject_cast<const QLabel*>(control) ? control->contentsMargins().left() : 0;
+            QCOMPARE(control->x() + margin, name == "BtnBrowse" ? 506 : 260);
             const int aboveBottom = above ? above->y() + above->height() : 0;
             if (aboveBottom <= top && !moved)
                 QCOMPARE(control->y(), top);

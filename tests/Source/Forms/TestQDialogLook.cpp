@@ -350,6 +350,6 @@ int main(int argc, char** argv)
         QApplication app(argc, argv);
         TestQDialogLook test;
         return QTest::qExec(&test, argc, argv);
-    }, {"1", "2"});
+    }, {"1", "1.25", "2"});
 }
 #include "TestQDialogLook.moc"
