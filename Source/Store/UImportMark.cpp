@@ -4,6 +4,7 @@
 #include "UFileEnv.h"
 #include "UStoreCopy.h"
 
+#include <charconv>
 #include <memory>
 
 namespace tv {
@@ -55,15 +56,13 @@ TImportMark::TState TImportMark::Read(int32_t& firstGoods)
     if (text.size() < MarkPrefix.size() + 2 || text.compare(0, MarkPrefix.size(), MarkPrefix) != 0 ||
         text.back() != '\n')
         return imDamaged;
-    int64_t value = 0;
-    for (size_t i = MarkPrefix.size(); i + 1 < text.size(); ++i) {
-        if (text[i] < '0' || text[i] > '9' || value > INT32_MAX)
-            return imDamaged;
-        value = value * 10 + (text[i] - '0');
-    }
-    if (value <= 0 || value > INT32_MAX)
+    const char* first = text.data() + MarkPrefix.size();
+    const char* last = text.data() + text.size() - 1;
+    int32_t value = 0;
+    const auto [end, error] = std::from_chars(first, last, value);
+    if (error != std::errc() || end != last || value <= 0)
         return imDamaged;
-    firstGoods = static_cast<int32_t>(value);
+    firstGoods = value;
     return imSet;
 }
 
